@@ -1,0 +1,18 @@
+#include "app/run.h"
+#include "console/console.h"
+#include "platform/command_line.h"
+
+int main(int argc, char** argv) {
+  // Every end of a run, orderly or not, leaves with status 0 and no further word.
+  try {
+    InitPlatform(argc, argv);
+    InitConsole();
+    RunTwinfold();
+  } catch (...) {
+  }
+  try {
+    FlushConsole();
+  } catch (...) {
+  }
+  return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Keys, colours and the cursor on the console; the console text streams; and
+// the window requests of the screen set-up. On an output that is no console
+// (a pipe or file) the colour, cursor and window requests do nothing, so the
+// output is exactly the program's text lines.
+
+void InitConsole();
+
+// One 8-bit character per key press, without echo; 0 announces an extended
+// code, which the next call returns without waiting. At end of input the run
+// ends (EndRun).
+uint8_t ReadKeyChar();
+// Never waits and removes nothing.
+bool KeyWaiting();
+
+void SetTextColour(uint8_t colour);
+void SetBackColour(uint8_t colour);
+// 1-based, relative to the screen buffer taken at InitConsole.
+void MoveCursor(int16_t column, int16_t row);
+
+// Text streams.
+void WriteText(std::string_view text);
+void WriteLine(std::string_view text = {});
+void FlushConsole();
+// One typed line without its line end, taken as typed. At end of input the run
+// ends (EndRun).
+std::string ReadLine();
+
+// Window requests of the screen set-up; their outcome is ignored.
+// Rows of the largest window the console could show; 0 when unknown.
+int LargestWindowRows();
+// The window, in buffer cells counted from 0.
+void SetWindowRect(int16_t left, int16_t top, int16_t right, int16_t bottom);
+// The current text attribute: background in the high four bits.
+void SetTextAttribute(uint8_t attribute);
+void SetOutputCodePage(unsigned codePage);
+void SetTitle(std::string_view title);
+// Fills the screen with blanks in the current attribute.
+void PaintScreen();
+// The cursor to buffer cell (x, y), counted from 0.
+void PlaceCursor(int16_t x, int16_t y);

@@ -1,0 +1,68 @@
+#pragma once
+
+// End-to-end harness: runs the real program with its drives mapped to fresh
+// temporary folders, feeds scripted input, and hands back the output. How the
+// program is started and how a drive is mapped lives here alone, so the same
+// tests run against the POSIX build and against Twinfold.exe under Wine.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// True when the suite drives Twinfold.exe under Wine.
+bool OnWine();
+
+struct Sandbox {
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  // The host folder behind a drive letter, made and mapped on first use.
+  fs::path Drive(char letter);
+  // Host folder of My Documents (made on first use) and its drive text.
+  fs::path Documents();
+  std::string DocumentsText();
+  // Host folder of the trash where deleted files go ("files" below it).
+  fs::path Trash();
+
+  fs::path root;
+  std::vector<char> drives;  // letters mapped so far
+  std::string timeZone = "UTC";
+};
+
+struct RunResult {
+  std::string output;  // standard output, CR LF turned into LF
+  std::string errors;  // standard error
+  int status = -1;     // exit status; -1 when killed or timed out
+  bool timedOut = false;
+  std::vector<std::string> Lines() const;
+};
+
+// Runs the program with the arguments and the input on a pipe.
+RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::string& input,
+              int timeoutSeconds = 60);
+
+// Runs the program in a pseudo-terminal of 80 x rows, typing each chunk of
+// keys after a pause; the output is the raw terminal stream.
+RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
+                        const std::vector<std::string>& keys, int rows = 40,
+                        int timeoutSeconds = 60);
+
+// Files.
+void WriteFile(const fs::path& path, std::string_view content);
+std::string ReadFile(const fs::path& path);
+// Last-write time in seconds since 1970-01-01 UTC.
+void SetModified(const fs::path& path, int64_t seconds);
+int64_t Modified(const fs::path& path);
+
+// Lines of a text that the program wrote (CR LF ends expected and removed).
+std::vector<std::string> FileLines(const fs::path& path);
+
+}  // namespace e2e
