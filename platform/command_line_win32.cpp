@@ -1,0 +1,12 @@
+#include <windows.h>
+
+#include "platform/command_line.h"
+#include "platform/command_line_split.h"
+
+namespace {
+std::vector<std::string> arguments;
+}  // namespace
+
+void InitPlatform(int, char**) { arguments = SplitCommandLine(GetCommandLineA()); }
+
+const std::vector<std::string>& CommandLineArguments() { return arguments; }

@@ -1,0 +1,169 @@
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+
+#include "platform/files.h"
+
+namespace {
+
+// The code of the last failed operation, taken at once: later calls may
+// overwrite the thread's last error before the caller asks for the text.
+DWORD lastErrorCode = 0;
+
+bool Fail(DWORD code) {
+  lastErrorCode = code;
+  return false;
+}
+
+bool FailWithLastError() { return Fail(GetLastError()); }
+
+bool EndsWithBackslash(const std::string& path) { return !path.empty() && path.back() == '\\'; }
+
+DosTime LocalDosTime(const FILETIME& written) {
+  FILETIME local{};
+  SYSTEMTIME civil{};
+  if (!FileTimeToLocalFileTime(&written, &local) || !FileTimeToSystemTime(&local, &civil)) {
+    return DosTime{};
+  }
+  return DosTime{civil.wYear, civil.wMonth,  civil.wDay,
+                 civil.wHour, civil.wMinute, civil.wSecond / 2 * 2};
+}
+
+FolderEntry EntryOf(const WIN32_FIND_DATAA& found) {
+  FolderEntry entry;
+  entry.name = found.cFileName;
+  entry.attributes =
+      found.dwFileAttributes & (attributeHidden | attributeSystem | attributeDirectory);
+  entry.size = static_cast<uint64_t>(found.nFileSizeHigh) << 32 | found.nFileSizeLow;
+  entry.lastWrite = LocalDosTime(found.ftLastWriteTime);
+  return entry;
+}
+
+// Where the folders of a path begin: after "X:\" or after "\\server\share\".
+size_t FirstFolderStart(const std::string& path) {
+  if (path.size() >= 2 && path[1] == ':') return path.size() > 2 && path[2] == '\\' ? 3 : 2;
+  if (path.rfind("\\\\", 0) == 0) {
+    size_t share = path.find('\\', 2);
+    if (share == std::string::npos) return path.size();
+    size_t rest = path.find('\\', share + 1);
+    return rest == std::string::npos ? path.size() : rest + 1;
+  }
+  return !path.empty() && path[0] == '\\' ? 1 : 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t cut = path.find_last_of('\\');
+  if (cut == std::string::npos) return ".";
+  return path.substr(0, cut == 2 && path[1] == ':' ? 3 : cut);
+}
+
+// What an overwrite of the target would refuse, refused before anything is
+// written: a folder of that name, or a read-only or hidden file.
+bool TargetCanBeReplaced(const std::string& target) {
+  DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  constexpr DWORD refused =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+  return (attributes & refused) == 0 || Fail(ERROR_ACCESS_DENIED);
+}
+
+void RemoveTemporary(const std::string& temporary) {
+  SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileA(temporary.c_str());
+}
+
+}  // namespace
+
+bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  std::string pattern = folder + (EndsWithBackslash(folder) ? "*.*" : "\\*.*");
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return FailWithLastError();
+  do {
+    entries.push_back(EntryOf(found));
+  } while (FindNextFileA(search, &found));
+  DWORD ended = GetLastError();
+  FindClose(search);
+  if (ended != ERROR_NO_MORE_FILES) {
+    entries.clear();
+    return Fail(ended);
+  }
+  return true;
+}
+
+bool IsExistingFile(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool IsExistingFolder(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool CreateFolderPath(const std::string& path) {
+  for (size_t end = FirstFolderStart(path); end <= path.size(); ++end) {
+    if (end < path.size() && path[end] != '\\') continue;
+    std::string folder = path.substr(0, end);
+    if (folder.empty() || EndsWithBackslash(folder) || IsExistingFolder(folder)) continue;
+    if (!CreateDirectoryA(folder.c_str(), nullptr)) FailWithLastError();
+  }
+  return IsExistingFolder(path);
+}
+
+bool CopyFileFailSafe(const std::string& source, const std::string& target) {
+  if (!TargetCanBeReplaced(target)) return false;
+  char temporary[MAX_PATH + 1] = {};
+  if (GetTempFileNameA(FolderOf(target).c_str(), "tf~", 0, temporary) == 0) {
+    return FailWithLastError();
+  }
+  constexpr DWORD allowDecryptedDestination = 8;
+  if (!CopyFileExA(source.c_str(), temporary, nullptr, nullptr, nullptr,
+                   allowDecryptedDestination) ||
+      !MoveFileExA(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    FailWithLastError();
+    RemoveTemporary(temporary);
+    return false;
+  }
+  return true;
+}
+
+bool DeleteFileEntry(const std::string& path, bool recycle) {
+  constexpr FILEOP_FLAGS finally = FOF_SILENT | FOF_NOCONFIRMATION | FOF_FILESONLY;
+  // Asks before a drive without a Recycle Bin would delete for good.
+  constexpr FILEOP_FLAGS toRecycleBin = finally | FOF_ALLOWUNDO | FOF_WANTNUKEWARNING;
+  std::string source = path + '\0';  // the string's own end adds the second zero
+  SHFILEOPSTRUCTA operation{};
+  operation.hwnd = nullptr;
+  operation.wFunc = FO_DELETE;
+  operation.pFrom = source.c_str();
+  operation.fFlags = recycle ? toRecycleBin : finally;
+  SetLastError(ERROR_SUCCESS);
+  int result = SHFileOperationA(&operation);
+  if (result == 0 && !operation.fAnyOperationsAborted) return true;
+  DWORD code = GetLastError();
+  if (code == ERROR_SUCCESS) code = result != 0 ? static_cast<DWORD>(result) : ERROR_CANCELLED;
+  return Fail(code);
+}
+
+std::string SystemErrorText() {
+  char text[257] = {};
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, lastErrorCode, 0, text, 256, nullptr);
+  std::string message = length > 0 ? std::string(text, std::min<DWORD>(length, 256))
+                                   : "System error " + std::to_string(lastErrorCode);
+  while (!message.empty() && (message.back() == ' ' || message.back() == '\r' ||
+                              message.back() == '\n' || message.back() == '.')) {
+    message.pop_back();
+  }
+  return message;
+}
+
+std::string DocumentsFolder() {
+  char folder[MAX_PATH + 1] = {};
+  if (!SHGetSpecialFolderPathA(nullptr, folder, CSIDL_PERSONAL, FALSE)) return {};
+  return folder;
+}
