@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: the POSIX build
+# with warnings as errors, the same under AddressSanitizer and UBSan, and the
+# end-to-end suite against Twinfold.exe under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
+jobs=$(nproc)
+
+cmake --preset windows
+cmake --build --preset windows
+
+cmake --preset ci -DTWINFOLD_WINDOWS_EXE="$PWD/build/windows/app/Twinfold.exe"
+cmake --build --preset ci
+ctest --preset ci -j "$jobs"
+
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan -j "$jobs"
