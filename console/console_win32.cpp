@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/console_window.h"
 #include "console/key_codes.h"
 #include "console/key_reading.h"
+#include "console/text_attribute.h"
 #include "platform/run_end.h"
 
 namespace {
@@ -18,7 +20,7 @@ bool inputIsConsole = false;
 bool outputIsConsole = false;
 // Set when the console's screen buffer could not be read; the first write ends the run.
 DWORD pendingIoError = 0;
-SMALL_RECT consoleWindow{};
+ConsoleWindow consoleWindow;
 uint8_t textAttribute = 0;
 
 // Bytes of standard input read ahead; a console in line mode gives one line per read.
@@ -31,16 +33,18 @@ bool IsConsole(HANDLE handle) {
   return GetConsoleMode(handle, &mode) != 0;
 }
 
+// Reads more of standard input when all of it is taken; false at its end.
+bool InputAvailable() {
+  if (inputNext < inputLength) return true;
+  inputNext = 0;
+  inputLength = 0;
+  return ReadFile(inputHandle, inputBuffer, sizeof inputBuffer, &inputLength, nullptr) &&
+         inputLength > 0;
+}
+
 // The next byte of standard input; the run ends with the input.
 uint8_t NextInputByte() {
-  if (inputNext == inputLength) {
-    inputNext = 0;
-    inputLength = 0;
-    if (!ReadFile(inputHandle, inputBuffer, sizeof inputBuffer, &inputLength, nullptr) ||
-        inputLength == 0) {
-      EndRun();
-    }
-  }
+  if (!InputAvailable()) EndRun();
   return static_cast<uint8_t>(inputBuffer[inputNext++]);
 }
 
@@ -53,6 +57,11 @@ KeyEvent KeyEventOf(const INPUT_RECORD& record) {
   event.virtualKey = key.wVirtualKeyCode;
   event.character = static_cast<uint8_t>(key.uChar.AsciiChar);
   event.controlState = key.dwControlKeyState;
+  // Wine's terminal console gives a lone Esc with character 0; Windows gives 27.
+  if (event.virtualKey == VK_ESCAPE && event.character == 0 &&
+      (event.controlState & (leftAltPressed | rightAltPressed)) == 0) {
+    event.character = 27;
+  }
   return event;
 }
 
@@ -101,8 +110,8 @@ void InitConsole() {
     pendingIoError = GetLastError();
     return;
   }
-  consoleWindow = SMALL_RECT{0, 0, static_cast<SHORT>(buffer.dwSize.X - 1),
-                             static_cast<SHORT>(buffer.dwSize.Y - 1)};
+  consoleWindow = ConsoleWindow{0, 0, static_cast<int16_t>(buffer.dwSize.X - 1),
+                                static_cast<int16_t>(buffer.dwSize.Y - 1)};
   textAttribute = static_cast<uint8_t>(buffer.wAttributes);
 }
 
@@ -118,6 +127,9 @@ uint8_t ReadKeyChar() {
 
 bool KeyWaiting() {
   if (!inputIsConsole) return false;
+  // A look at the handle makes Wine's terminal console take in what was typed;
+  // on Windows it only tells, without waiting, whether input is there.
+  WaitForSingleObject(inputHandle, 0);
   DWORD count = 0;
   if (!GetNumberOfConsoleInputEvents(inputHandle, &count) || count == 0) return false;
   std::vector<INPUT_RECORD> pending(count);
@@ -130,23 +142,18 @@ bool KeyWaiting() {
 }
 
 void SetTextColour(uint8_t colour) {
-  textAttribute = static_cast<uint8_t>((textAttribute & 0xF0) | (colour & 0x0F));
+  textAttribute = WithTextColour(textAttribute, colour);
   HandOnAttribute();
 }
 
 void SetBackColour(uint8_t colour) {
-  textAttribute = static_cast<uint8_t>((textAttribute & 0x0F) | ((colour * 16) & 0xF0));
+  textAttribute = WithBackColour(textAttribute, colour);
   HandOnAttribute();
 }
 
 void MoveCursor(int16_t column, int16_t row) {
-  auto x = static_cast<int16_t>(column + consoleWindow.Left - 1);
-  auto y = static_cast<int16_t>(row + consoleWindow.Top - 1);
-  if (x < consoleWindow.Left || x > consoleWindow.Right || y < consoleWindow.Top ||
-      y > consoleWindow.Bottom) {
-    return;
-  }
-  PlaceCursor(x, y);
+  int16_t x = 0, y = 0;
+  if (CursorCell(consoleWindow, column, row, x, y)) PlaceCursor(x, y);
 }
 
 void WriteText(std::string_view text) {
@@ -163,11 +170,13 @@ void FlushConsole() {
   if (std::fflush(stdout) != 0) EndRun();
 }
 
+// Up to LF, a CR before it dropped; a last line without LF counts as a line.
 std::string ReadLine() {
   FlushConsole();
   std::string line;
   for (uint8_t byte = NextInputByte(); byte != '\n'; byte = NextInputByte()) {
     line += static_cast<char>(byte);
+    if (!InputAvailable()) break;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
@@ -195,6 +204,11 @@ void SetOutputCodePage(unsigned codePage) {
 
 void SetTitle(std::string_view title) {
   if (outputIsConsole) SetConsoleTitleA(std::string(title).c_str());
+}
+
+// A Windows console keeps a scrollable buffer.
+int TerminalRows() {
+  return 0;
 }
 
 void PaintScreen() {

@@ -5,7 +5,7 @@
 LocalDateTime LocalNow() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  return LocalDateTime{now.wYear,  now.wMonth,  now.wDay,      now.wHour,
+  return LocalDateTime{now.wYear,   now.wMonth,  now.wDay,      now.wHour,
                        now.wMinute, now.wSecond, now.wDayOfWeek};
 }
 

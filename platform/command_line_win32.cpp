@@ -7,6 +7,10 @@ namespace {
 std::vector<std::string> arguments;
 }  // namespace
 
-void InitPlatform(int, char**) { arguments = SplitCommandLine(GetCommandLineA()); }
+void InitPlatform(int, char**) {
+  arguments = SplitCommandLine(GetCommandLineA());
+}
 
-const std::vector<std::string>& CommandLineArguments() { return arguments; }
+const std::vector<std::string>& CommandLineArguments() {
+  return arguments;
+}

@@ -1,10 +1,12 @@
-#include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/system_message.h"
+#include "platform/text_lines.h"
 
 namespace {
 
@@ -17,9 +19,13 @@ bool Fail(DWORD code) {
   return false;
 }
 
-bool FailWithLastError() { return Fail(GetLastError()); }
+bool FailWithLastError() {
+  return Fail(GetLastError());
+}
 
-bool EndsWithBackslash(const std::string& path) { return !path.empty() && path.back() == '\\'; }
+bool EndsWithBackslash(const std::string& path) {
+  return !path.empty() && path.back() == '\\';
+}
 
 DosTime LocalDosTime(const FILETIME& written) {
   FILETIME local{};
@@ -150,20 +156,54 @@ bool DeleteFileEntry(const std::string& path, bool recycle) {
 }
 
 std::string SystemErrorText() {
-  char text[257] = {};
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, lastErrorCode, 0, text, 256, nullptr);
-  std::string message = length > 0 ? std::string(text, std::min<DWORD>(length, 256))
-                                   : "System error " + std::to_string(lastErrorCode);
-  while (!message.empty() && (message.back() == ' ' || message.back() == '\r' ||
-                              message.back() == '\n' || message.back() == '.')) {
-    message.pop_back();
-  }
-  return message;
+  constexpr DWORD longestMessage = 256;
+  char text[longestMessage + 1] = {};
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                lastErrorCode, 0, text, longestMessage + 1, nullptr);
+  if (length == 0) return "System error " + std::to_string(lastErrorCode);
+  return TrimSystemMessage(std::string(text, std::min(length, longestMessage)));
 }
 
 std::string DocumentsFolder() {
   char folder[MAX_PATH + 1] = {};
   if (!SHGetSpecialFolderPathA(nullptr, folder, CSIDL_PERSONAL, FALSE)) return {};
   return folder;
+}
+
+bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return FailWithLastError();
+  std::string bytes;
+  char buffer[65536];
+  DWORD count = 0;
+  bool read = true;
+  while ((read = ReadFile(file, buffer, sizeof buffer, &count, nullptr)) && count > 0) {
+    bytes.append(buffer, count);
+  }
+  if (!read) FailWithLastError();
+  CloseHandle(file);
+  if (read) lines = SplitTextLines(bytes);
+  return read;
+}
+
+bool WriteTextFile(const std::string& path, const std::vector<std::string>& lines, WriteMode mode) {
+  bool append = mode == WriteMode::Append;
+  HANDLE file =
+      CreateFileA(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                  append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return FailWithLastError();
+  std::string text = JoinTextLines(lines);
+  size_t done = 0;
+  bool written = true;
+  while (written && done < text.size()) {
+    DWORD count = 0;
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1 << 20));
+    written = WriteFile(file, text.data() + done, chunk, &count, nullptr) && count > 0;
+    done += count;
+  }
+  if (!written) FailWithLastError();
+  if (!CloseHandle(file) && written) written = FailWithLastError();
+  return written;
 }

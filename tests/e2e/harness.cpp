@@ -33,7 +33,101 @@ std::string Program() {
   return program;
 }
 
+// Under Wine: the wine command, its prefix (made once per test run) and the
+// folder of the Windows builds of the test tools.
+std::string WineCommand() {
+  return EnvOr("TWINFOLD_E2E_WINE", "");
+}
+
+fs::path WinePrefix() {
+  std::string prefix = EnvOr("WINEPREFIX", "");
+  if (prefix.empty()) throw std::runtime_error("WINEPREFIX is not set");
+  return prefix;
+}
+
+// The prefix's user, whose profile holds My Documents.
+std::string WineUser() {
+  for (const auto& entry : fs::directory_iterator(WinePrefix() / "drive_c" / "users")) {
+    std::string name = entry.path().filename().string();
+    if (name != "Public") return name;
+  }
+  throw std::runtime_error("the Wine prefix has no user");
+}
+
+// Links every entry of the prefix's folder into the test's folder, except the
+// one that the test must own; that one is made as a real folder.
+void LinkAllBut(const fs::path& from, const fs::path& to, const std::string& owned) {
+  fs::create_directories(to);
+  for (const auto& entry : fs::directory_iterator(from)) {
+    std::string name = entry.path().filename().string();
+    if (name == owned) continue;
+    fs::create_symlink(entry.path(), to / name);
+  }
+  if (!owned.empty()) fs::create_directories(to / owned);
+}
+
+// Wine will not start on a C: without C:\windows; the test owns the rest,
+// down to the user's Documents.
+void LinkWineSystem(const fs::path& drive) {
+  fs::path system = WinePrefix() / "drive_c";
+  std::string user = WineUser();
+  LinkAllBut(system, drive, "users");
+  LinkAllBut(system / "users", drive / "users", user);
+  LinkAllBut(system / "users" / user, drive / "users" / user, "Documents");
+}
+
+// The prefix's drives become exactly the sandbox's.
+void MapWineDrives(Sandbox& box) {
+  fs::path devices = WinePrefix() / "dosdevices";
+  for (const auto& entry : fs::directory_iterator(devices)) {
+    std::string name = entry.path().filename().string();
+    if (name.size() == 2 && name[1] == ':') fs::remove(entry.path());
+  }
+  for (char letter : box.drives) {
+    std::string device = std::string(1, static_cast<char>(letter - 'A' + 'a')) + ":";
+    fs::create_symlink(box.root / (std::string("drive_") + letter), devices / device);
+  }
+}
+
+// Under Wine a test tool runs as its Windows build of the same name.
+std::string WindowsTool(const std::string& program) {
+  fs::path tools = EnvOr("TWINFOLD_E2E_WINE_TOOLS", "");
+  if (tools.empty()) throw std::runtime_error("TWINFOLD_E2E_WINE_TOOLS is not set");
+  return (tools / fs::path(program).filename()).string() + ".exe";
+}
+
+// Wine's console hides and shows the cursor around each cell it draws.
+void DropCursorToggles(std::string& text) {
+  for (const char* toggle : {"\x1b[?25l", "\x1b[?25h"}) {
+    std::string pattern = toggle;
+    for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at)) {
+      text.erase(at, pattern.size());
+    }
+  }
+}
+
+std::vector<std::string> WineEnvironment(Sandbox& box) {
+  return {
+      "PATH=" + EnvOr("PATH", "/usr/bin:/bin"),
+      "HOME=" + (box.root / "home").string(),
+      "USER=" + EnvOr("USER", "root"),
+      "XDG_DATA_HOME=" + (box.root / "xdg").string(),
+      "TZ=" + box.timeZone,
+      "LANG=C",
+      "LC_ALL=C",
+      "TERM=xterm",
+      "WINEPREFIX=" + WinePrefix().string(),
+      "WINEDEBUG=-all",
+      "WINEDLLOVERRIDES=winemenubuilder.exe=d",
+  };
+}
+
+fs::path WorkingFolder(Sandbox& box) {
+  return OnWine() ? box.Drive('C') : fs::path();
+}
+
 std::vector<std::string> Environment(Sandbox& box) {
+  if (OnWine()) return WineEnvironment(box);
   std::vector<std::string> env = {
       "PATH=" + EnvOr("PATH", "/usr/bin:/bin"),
       "HOME=" + (box.root / "home").string(),
@@ -55,9 +149,14 @@ std::vector<std::string> Environment(Sandbox& box) {
   return env;
 }
 
-std::vector<std::string> CommandOf(const std::vector<std::string>& args,
+std::vector<std::string> CommandOf(Sandbox& box, const std::vector<std::string>& args,
                                    const std::string& program = {}) {
   std::vector<std::string> command = {program.empty() ? Program() : program};
+  if (OnWine()) {
+    MapWineDrives(box);
+    if (!program.empty()) command[0] = WindowsTool(program);
+    command.insert(command.begin(), WineCommand());
+  }
   command.insert(command.end(), args.begin(), args.end());
   return command;
 }
@@ -69,7 +168,10 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   return pointers;
 }
 
-[[noreturn]] void Exec(std::vector<std::string> command, std::vector<std::string> env) {
+[[noreturn]] void Exec(std::vector<std::string> command, std::vector<std::string> env,
+                       const fs::path& folder) {
+  // Under Wine the working folder must lie on a drive of the sandbox.
+  if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
   auto argv = Pointers(command);
   auto envp = Pointers(env);
   execve(argv[0], argv.data(), envp.data());
@@ -136,19 +238,21 @@ fs::path Sandbox::Drive(char letter) {
   for (char mapped : drives) known = known || mapped == letter;
   if (!known) {
     fs::create_directories(folder);
+    if (OnWine() && letter == 'C') LinkWineSystem(folder);
     drives.push_back(letter);
   }
   return folder;
 }
 
 fs::path Sandbox::Documents() {
-  fs::path folder = Drive('C') / "Users" / "me" / "Documents";
+  fs::path folder = OnWine() ? Drive('C') / "users" / WineUser() / "Documents"
+                             : Drive('C') / "Users" / "me" / "Documents";
   fs::create_directories(folder);
   return folder;
 }
 
 std::string Sandbox::DocumentsText() {
-  return "C:\\Users\\me\\Documents";
+  return OnWine() ? "C:\\users\\" + WineUser() + "\\Documents" : "C:\\Users\\me\\Documents";
 }
 
 fs::path Sandbox::Trash() {
@@ -172,8 +276,9 @@ std::vector<std::string> RunResult::Lines() const {
 
 RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::string& input,
               int timeoutSeconds) {
-  auto command = CommandOf(args);
+  auto command = CommandOf(box, args);
   auto env = Environment(box);
+  auto folder = WorkingFolder(box);
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
@@ -182,7 +287,7 @@ RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::str
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    Exec(command, env);
+    Exec(command, env, folder);
   }
   close(in[0]);
   close(out[1]);
@@ -237,15 +342,16 @@ RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::str
 RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
                         const std::vector<std::string>& keys, int rows, int timeoutSeconds,
                         const std::string& program) {
-  auto command = CommandOf(args, program);
+  auto command = CommandOf(box, args, program);
   auto env = Environment(box);
+  auto folder = WorkingFolder(box);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = 80;
   int master = -1;
   pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) throw std::runtime_error("forkpty failed");
-  if (pid == 0) Exec(command, env);
+  if (pid == 0) Exec(command, env, folder);
 
   RunResult result;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
@@ -264,11 +370,23 @@ RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
       }
     }
   };
-  readFor(std::chrono::milliseconds(OnWine() ? 1500 : 300));
+  // Wine's console takes keys only while the program waits for them and draws
+  // slowly: each chunk goes when the screen has been still for a while.
+  auto settle = [&](std::chrono::milliseconds pause) {
+    if (!OnWine()) return readFor(pause);
+    auto latest = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    size_t seen = std::string::npos;
+    while (master >= 0 && seen != result.output.size() &&
+           std::chrono::steady_clock::now() < latest) {
+      seen = result.output.size();
+      readFor(std::chrono::milliseconds(700));
+    }
+  };
+  settle(std::chrono::milliseconds(300));
   for (const auto& chunk : keys) {
     if (master < 0) break;
     if (write(master, chunk.data(), chunk.size()) < 0) break;
-    readFor(std::chrono::milliseconds(OnWine() ? 600 : 200));
+    settle(std::chrono::milliseconds(200));
   }
   while (master >= 0 && std::chrono::steady_clock::now() < deadline) {
     readFor(std::chrono::milliseconds(100));
@@ -277,11 +395,13 @@ RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
       readFor(std::chrono::milliseconds(50));
       if (master >= 0) close(master);
       result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      if (OnWine()) DropCursorToggles(result.output);
       return result;
     }
   }
   if (master >= 0) close(master);
   result.status = WaitStatus(pid, result.timedOut, deadline);
+  if (OnWine()) DropCursorToggles(result.output);
   return result;
 }
 

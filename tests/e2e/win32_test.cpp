@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace e2e {
+namespace {
+
+// The text that Wine's console draws: a cursor move to the right stands for
+// the blanks it passes, every other control sequence is dropped.
+std::string DrawnText(const std::string& output) {
+  std::string text;
+  for (size_t i = 0; i < output.size(); ++i) {
+    if (output[i] != '\x1b' || i + 1 == output.size() || output[i + 1] != '[') {
+      text += output[i];
+      continue;
+    }
+    size_t end = i + 2;
+    while (end < output.size() && !(output[end] >= '@' && output[end] <= '~')) ++end;
+    if (end < output.size() && output[end] == 'C') {
+      int count = std::stoi("0" + output.substr(i + 2, end - i - 2));
+      text.append(static_cast<size_t>(count > 0 ? count : 1), ' ');
+    }
+    i = end;
+  }
+  return text;
+}
+
+// The reports of the key echo tool, each on its own line.
+std::vector<std::string> EchoReports(const std::string& output) {
+  std::vector<std::string> reports;
+  std::string line;
+  for (char c : DrawnText(output)) {
+    if (c == '\r') continue;
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    for (const char* start : {"waiting ", "line ["}) {
+      size_t at = line.find(start);
+      if (at != std::string::npos) reports.push_back(line.substr(at));
+    }
+    line.clear();
+  }
+  return reports;
+}
+
+// The console attribute that Wine's console shows with an SGR sequence, from
+// its own grey on black.
+int AttributeOfSequence(const std::string& parameters) {
+  // ANSI colour n is console colour bit-reversed in its three low bits.
+  auto console = [](int ansi) { return (ansi & 1) << 2 | (ansi & 2) | (ansi & 4) >> 2; };
+  int fore = 7, back = 0;
+  size_t at = 0;
+  while (at <= parameters.size()) {
+    size_t end = parameters.find(';', at);
+    if (end == std::string::npos) end = parameters.size();
+    int code = std::stoi("0" + parameters.substr(at, end - at));
+    if (code == 0) fore = 7, back = 0;
+    if (code >= 30 && code <= 37) fore = console(code - 30);
+    if (code >= 90 && code <= 97) fore = console(code - 90) | 8;
+    if (code >= 40 && code <= 47) back = console(code - 40);
+    if (code >= 100 && code <= 107) back = console(code - 100) | 8;
+    at = end + 1;
+  }
+  return back * 16 + fore;
+}
+
+bool TodayIsSunday() {
+  using namespace std::chrono;
+  // The sandbox runs the program in UTC.
+  return weekday(floor<days>(system_clock::now())) == Sunday;
+}
+
+TEST(WineConsole, ScreenIsTitledPaintedAndWaitsForEnter) {
+  if (!OnWine()) GTEST_SKIP() << "the Windows console runs under Wine only";
+  Sandbox box;
+  // N answers the subfolder question; ENTER the closing line.
+  auto result = RunInTerminal(box, {"C:\\"}, {"N", "\r"});
+  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_FALSE(result.timedOut);
+  const std::string& out = result.output;
+  size_t title = out.find("\x1b]0;  Twinfold  2011-02-17   QX\x07");
+  ASSERT_NE(title, std::string::npos) << out;
+  size_t colours = out.find("\x1b[", title);
+  ASSERT_NE(colours, std::string::npos) << out;
+  size_t sgrEnd = out.find('m', colours);
+  ASSERT_NE(sgrEnd, std::string::npos) << out;
+  EXPECT_EQ(AttributeOfSequence(out.substr(colours + 2, sgrEnd - colours - 2)),
+            TodayIsSunday() ? 0x0C : 0xF0)
+      << out.substr(colours, sgrEnd - colours + 1);
+  // 1200 writes of 20 blanks in those colours, then the cursor home and the
+  // date line at the top.
+  size_t home = out.find("\x1b[H", sgrEnd);
+  ASSERT_NE(home, std::string::npos) << out;
+  size_t blanks = 0;
+  for (size_t i = sgrEnd; i < home; ++i) blanks += out[i] == ' ';
+  EXPECT_GE(blanks, 1200u * 20u);
+  EXPECT_EQ(out.compare(home + 3, 15, "Date and time: "), 0) << out.substr(home, 80);
+  EXPECT_NE(out.find("if the subfolders should be included then press S: N", home),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" all done, press ENTER!", home), std::string::npos) << out;
+}
+
+TEST(WineConsole, KeysComeThroughTheConsoleInputWithTheCodesOfTheKeyTable) {
+  if (!OnWine()) GTEST_SKIP() << "the Windows console runs under Wine only";
+  Sandbox box;
+  // Ctrl+C is no key here: Wine's terminal console leaves it to the terminal,
+  // which stops the program.
+  auto result = RunInTerminal(box, {},
+                              {
+                                  "\x1bOP",     // F1
+                                  "\x1b[1;5A",  // Ctrl+Up
+                                  "\x1b[1;3P",  // Alt+F1
+                                  "\x1b[3~",    // Delete
+                                  "\x1b",       // Esc alone
+                                  "ab",         // two keys at once
+                                  "qhi",        // q, then the start of a line
+                                  "!\r",        // the rest of that line
+                              },
+                              24, 60, "key_echo");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(EchoReports(result.output), (std::vector<std::string>{
+                                            "waiting no key 0",
+                                            "waiting no key 59",
+                                            "waiting no key 0",
+                                            "waiting no key 141",
+                                            "waiting no key 0",
+                                            "waiting no key 104",
+                                            "waiting no key 0",
+                                            "waiting no key 83",
+                                            "waiting no key 27",
+                                            "waiting no key 97",
+                                            "waiting yes key 98",
+                                            "waiting no key 113",
+                                            "line [hi!]",
+                                        }))
+      << result.output;
+}
+
+TEST(CommandLine, AQuotedPathWithBlanksIsOneArgument) {
+  Sandbox box;
+  fs::create_directories(box.Drive('C') / "My Docs");
+  fs::create_directories(box.Drive('E') / "My Docs");
+  auto result = e2e::Run(box, {"E:\\My Docs"}, "N\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(result.output.find("C:\\My Docs *** E:\\My Docs"), std::string::npos) << result.output;
+}
+
+}  // namespace
+}  // namespace e2e
