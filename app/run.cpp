@@ -1,5 +1,8 @@
 #include "app/run.h"
 
+#include "actions/file_lists.h"
+#include "actions/menu.h"
+#include "actions/unprocessed_log.h"
 #include "console/colours.h"
 #include "console/console.h"
 #include "platform/clock.h"
@@ -9,6 +12,11 @@ void RunTwinfold() {
   SetUpScreen(NormalAttribute(colourScheme), 7);
   WriteLine("Date and time: " + DateTimeText(LocalNow()));
   WriteLine();
+  unprocessedLog.clear();
+
+  ShowFileLists();
+  RunCommandMenu();
+  WriteUnprocessedLog();
 
   WriteText("Date and time: " + DateTimeText(LocalNow()) + " all done, press ENTER!");
   FlushConsole();
