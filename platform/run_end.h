@@ -5,4 +5,6 @@
 // exits with status 0 without a further word.
 struct RunEnd {};
 
-[[noreturn]] inline void EndRun() { throw RunEnd{}; }
+[[noreturn]] inline void EndRun() {
+  throw RunEnd{};
+}

@@ -1,0 +1,23 @@
+#include <ctime>
+
+#include "platform/clock.h"
+
+LocalDateTime LocalNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  LocalDateTime time;
+  time.year = local.tm_year + 1900;
+  time.month = local.tm_mon + 1;
+  time.day = local.tm_mday;
+  time.hour = local.tm_hour;
+  time.minute = local.tm_min;
+  time.second = local.tm_sec;
+  time.weekday = local.tm_wday;
+  return time;
+}
+
+// Locales here name no separate time separator; the clock's own is the colon.
+std::string TimeSeparator() {
+  return ":";
+}

@@ -1,0 +1,88 @@
+#include "platform/dos_time.h"
+
+namespace {
+
+constexpr int32_t firstPackedYear = 1980;
+constexpr int32_t lastPackedYear = 2107;
+constexpr int64_t secondsPerDay = 86400;
+// Days from 1899-12-30, where day numbers begin, to 1970-01-01.
+constexpr int64_t dayNumberOf1970 = 25569;
+
+int64_t FloorDiv(int64_t value, int64_t divisor) {
+  int64_t quotient = value / divisor;
+  if (value % divisor != 0 && (value < 0) != (divisor < 0)) --quotient;
+  return quotient;
+}
+
+}  // namespace
+
+uint32_t PackDosTime(const DosTime& time) {
+  if (time.year < firstPackedYear) return PackDosTime(DosTime{});
+  if (time.year > lastPackedYear) return PackDosTime(DosTime{lastPackedYear, 12, 31, 23, 59, 58});
+  uint32_t date = (static_cast<uint32_t>(time.year - firstPackedYear) << 9) |
+                  ((static_cast<uint32_t>(time.month) & 0x0F) << 5) |
+                  (static_cast<uint32_t>(time.day) & 0x1F);
+  uint32_t clock = ((static_cast<uint32_t>(time.hour) & 0x1F) << 11) |
+                   ((static_cast<uint32_t>(time.minute) & 0x3F) << 5) |
+                   ((static_cast<uint32_t>(time.second) / 2) & 0x1F);
+  return (date << 16) | clock;
+}
+
+DosTime UnpackDosTime(uint32_t packed) {
+  uint32_t date = packed >> 16;
+  uint32_t clock = packed & 0xFFFF;
+  DosTime time;
+  time.year = firstPackedYear + static_cast<int32_t>(date >> 9);
+  time.month = static_cast<int32_t>((date >> 5) & 0x0F);
+  time.day = static_cast<int32_t>(date & 0x1F);
+  time.hour = static_cast<int32_t>(clock >> 11);
+  time.minute = static_cast<int32_t>((clock >> 5) & 0x3F);
+  time.second = static_cast<int32_t>(clock & 0x1F) * 2;
+  return time;
+}
+
+// Out-of-range months carry into the year and out-of-range days run on
+// into the next or previous months, so any fields give a day.
+int64_t DaysFromCivil(int32_t year, int32_t month, int32_t day) {
+  int64_t carry = FloorDiv(static_cast<int64_t>(month) - 1, 12);
+  int64_t y = year + carry;
+  int64_t m = month - carry * 12;
+  // Count from March, so that the leap day ends the year.
+  if (m <= 2) --y;
+  int64_t era = FloorDiv(y, 400);
+  int64_t yearOfEra = y - era * 400;
+  int64_t dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;
+  int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468 + static_cast<int64_t>(day) - 1;
+}
+
+double DosTimeToDayNumber(const DosTime& time) {
+  int64_t days = DaysFromCivil(time.year, time.month, time.day) + dayNumberOf1970;
+  int64_t seconds = static_cast<int64_t>(time.hour) * 3600 +
+                    static_cast<int64_t>(time.minute) * 60 + static_cast<int64_t>(time.second);
+  return static_cast<double>(days) + static_cast<double>(seconds) / secondsPerDay;
+}
+
+DosTime DosTimeFromSeconds(int64_t seconds) {
+  int64_t days = FloorDiv(seconds, secondsPerDay);
+  int64_t ofDay = seconds - days * secondsPerDay;
+  // Civil date of a day count from 1970-01-01, counted in 400-year eras from March.
+  int64_t shifted = days + 719468;
+  int64_t era = FloorDiv(shifted, 146097);
+  int64_t dayOfEra = shifted - era * 146097;
+  int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+  int64_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+  int64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+  int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+
+  DosTime time;
+  time.year = static_cast<int32_t>(year);
+  time.month = static_cast<int32_t>(month);
+  time.day = static_cast<int32_t>(day);
+  time.hour = static_cast<int32_t>(ofDay / 3600);
+  time.minute = static_cast<int32_t>(ofDay / 60 % 60);
+  time.second = static_cast<int32_t>(ofDay % 60) & ~1;
+  return time;
+}
