@@ -1,14 +1,25 @@
 #include "app/run.h"
 
+#include "app/help.h"
 #include "console/colours.h"
 #include "console/console.h"
+#include "pairing/intake.h"
+#include "pairing/pair_table.h"
 #include "platform/clock.h"
+
+std::string runStartLine;
 
 void RunTwinfold() {
   colourScheme = SchemeOfDay(IsSunday(LocalNow()));
   SetUpScreen(NormalAttribute(colourScheme), 7);
-  WriteLine("Date and time: " + DateTimeText(LocalNow()));
+  runStartLine = "Date and time: " + DateTimeText(LocalNow());
+  WriteLine(runStartLine);
   WriteLine();
+
+  int folderCount = ReadCommandLine();
+  if (folderCount == 0) ShowHelp();
+  BuildPairTable(folderCount);
+  ConfirmPairs();
 
   WriteText("Date and time: " + DateTimeText(LocalNow()) + " all done, press ENTER!");
   FlushConsole();

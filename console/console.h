@@ -40,6 +40,10 @@ void SetWindowRect(int16_t left, int16_t top, int16_t right, int16_t bottom);
 void SetTextAttribute(uint8_t attribute);
 void SetOutputCodePage(unsigned codePage);
 void SetTitle(std::string_view title);
+// Rows of the screen when the console is a terminal, whose screen cannot be
+// scrolled back under program control; 0 otherwise (a Windows console keeps a
+// scrollable buffer, an output that is no console has no screen).
+int TerminalRows();
 // Fills the screen with blanks in the current attribute.
 void PaintScreen();
 // The cursor to buffer cell (x, y), counted from 0.

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text rules of a dragged text file and of its folder lines.
+
+// Only the letters a to z change.
+std::string UpperCased(std::string_view text);
+// The text from the last dot on, when neither a backslash nor a colon follows
+// that dot; empty when the path has no extension.
+std::string FileExtension(std::string_view path);
+// A used line of a folder-list or control file made into a full folder path on
+// the disk whose root is root ("Z:" stands for that disk).
+std::string CompleteFolderLine(std::string line, std::string_view root);

@@ -1,0 +1,75 @@
+#include "pairing/intake.h"
+
+#include <string>
+
+#include "pairing/folder_lines.h"
+#include "pairing/orderly_stop.h"
+#include "platform/command_line.h"
+#include "platform/files.h"
+#include "platform/run_end.h"
+
+std::vector<std::string> folderPaths;
+std::string activeRoot;
+bool folderPairMode = false;
+
+namespace {
+
+constexpr const char* listExtension = ".TXT";
+constexpr int controlFileLines = 3;
+
+// A folder-list or control file, dragged as argument 1: its used lines take
+// the place of the arguments, completed on the disk that holds the file.
+void ReadDraggedFile(const std::string& path) {
+  if (UpperCased(FileExtension(path)) != listExtension) {
+    StopWithMessage("Sorry, the extension of the dragged file: " + path,
+                    "is not txt. Program will be closed. Press ENTER!");
+  }
+  std::vector<std::string> lines;
+  if (!ReadTextFile(path, lines)) EndRun();
+  std::vector<std::string> used;
+  for (auto& line : lines) {
+    if (IsFolderLine(line)) used.push_back(std::move(line));
+  }
+  if (used.empty())
+    StopWithMessage("Sorry, the dragged file: " + path,
+                    "is empty. Program will be closed. Press ENTER!");
+  if (used.front().starts_with('*')) {
+    if (used.size() < controlFileLines) {
+      StopWithMessage("Sorry, the file of folderpair: " + path,
+                      "is too short. Program will be closed. Press ENTER!");
+    }
+    // Lines after the third are comments.
+    folderPairMode = true;
+    used = {used[1], used[2]};
+  } else if (used.size() > folderPathCapacity) {
+    StopWithMessage("Sorry, the dragged file: " + path,
+                    "has more than " + std::to_string(folderPathCapacity) +
+                        " folder lines. Program will be closed. Press ENTER!");
+  }
+  folderPaths.clear();
+  for (auto& line : used) folderPaths.push_back(CompleteFolderLine(std::move(line), activeRoot));
+}
+
+}  // namespace
+
+int ReadCommandLine() {
+  folderPairMode = false;
+  const auto& arguments = CommandLineArguments();
+  if (arguments.empty()) return 0;
+  if (arguments.size() > static_cast<size_t>(folderPathCapacity)) {
+    StopWithMessage("Sorry, the number of dragged items: " + std::to_string(arguments.size()),
+                    "is more than " + std::to_string(folderPathCapacity) +
+                        ". Program will be closed. Press ENTER!");
+  }
+  folderPaths = arguments;
+  activeRoot = arguments.front().substr(0, 3);
+  // Dragged folders are taken as they are.
+  if (IsExistingFile(arguments.front())) ReadDraggedFile(arguments.front());
+  for (const auto& folder : folderPaths) {
+    if (!IsExistingFolder(folder)) {
+      StopWithMessage("Sorry, the folder: " + folder,
+                      "is not accessible. Program will be closed. Press ENTER!");
+    }
+  }
+  return static_cast<int>(folderPaths.size());
+}
