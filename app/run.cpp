@@ -1,11 +1,15 @@
 #include "app/run.h"
 
 #include "app/help.h"
+#include "compare/compare.h"
+#include "compare/conflict_report.h"
 #include "console/colours.h"
 #include "console/console.h"
 #include "pairing/intake.h"
 #include "pairing/pair_table.h"
 #include "platform/clock.h"
+#include "scan/exclusion.h"
+#include "scan/side_tables.h"
 
 std::string runStartLine;
 
@@ -19,7 +23,12 @@ void RunTwinfold() {
   int folderCount = ReadCommandLine();
   if (folderCount == 0) ShowHelp();
   BuildPairTable(folderCount);
+  LoadExclusionRules();
   ConfirmPairs();
+  ScanSide(Side::Extra);
+  ScanSide(Side::Internal);
+  CompareSides();
+  WriteConflictReport();
 
   WriteText("Date and time: " + DateTimeText(LocalNow()) + " all done, press ENTER!");
   FlushConsole();
