@@ -1,0 +1,35 @@
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/command_line.h"
+#include "platform/drive_text.h"
+#include "platform/host_posix.h"
+
+namespace {
+
+std::vector<std::string> arguments;
+
+// Host paths (beginning with a slash, or relative) become drive text; texts
+// in drive text or beginning with a backslash are taken as they are.
+std::string ArgumentText(const std::string& argument) {
+  if (argument.empty() || IsDriveText(argument) || argument[0] == '\\') return argument;
+  std::string path = argument;
+  if (path[0] != '/') {
+    char folder[PATH_MAX];
+    if (getcwd(folder, sizeof folder) == nullptr) return argument;
+    path = std::string(folder) + "/" + path;
+  }
+  return DriveTextOfArgument(NormalHostPath(path));
+}
+
+}  // namespace
+
+void InitPlatform(int argc, char** argv) {
+  arguments.clear();
+  for (int i = 1; i < argc; ++i) arguments.push_back(ArgumentText(argv[i]));
+}
+
+const std::vector<std::string>& CommandLineArguments() {
+  return arguments;
+}

@@ -1,0 +1,124 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/host_posix.h"
+
+namespace {
+
+// A dot-name, so that a scan meeting a leftover takes it for hidden.
+constexpr char temporaryName[] = ".twinfold-copy-XXXXXX";
+constexpr size_t copyChunk = size_t{1} << 30;
+constexpr size_t bufferSize = size_t{1} << 20;
+
+bool CopyByBuffer(int from, int to) {
+  static std::vector<char> buffer(bufferSize);
+  for (;;) {
+    ssize_t count = read(from, buffer.data(), buffer.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return false;
+    if (count == 0) return true;
+    for (ssize_t done = 0; done < count;) {
+      ssize_t written = write(to, buffer.data() + done, static_cast<size_t>(count - done));
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0) return false;
+      done += written;
+    }
+  }
+}
+
+// In the kernel where it can, else through a buffer from where that stopped.
+bool CopyContents(int from, int to, uint64_t size) {
+  uint64_t done = 0;
+  for (;;) {
+    ssize_t count = copy_file_range(from, nullptr, to, nullptr, copyChunk, 0);
+    if (count > 0) {
+      done += static_cast<uint64_t>(count);
+      continue;
+    }
+    if (count == 0 && done >= size) return true;
+    if (count < 0 && errno == EINTR) continue;
+    bool unsupported = count == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                       errno == EOPNOTSUPP || errno == EPERM || errno == EBADF;
+    if (!unsupported) return false;
+    return CopyByBuffer(from, to);
+  }
+}
+
+std::string FolderOfFile(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Contents, permission bits and times of the open source into a new
+// temporary file beside the target; its name is left in temporary.
+bool WriteTemporaryCopy(int from, const struct stat& status, const std::string& target,
+                        std::string& temporary) {
+  temporary = FolderOfFile(target) + "/" + temporaryName;
+  int to = mkostemp(temporary.data(), O_CLOEXEC);
+  if (to < 0) {
+    temporary.clear();
+    return false;
+  }
+  struct timespec times[2] = {status.st_atim, status.st_mtim};
+  bool written = CopyContents(from, to, static_cast<uint64_t>(status.st_size)) &&
+                 fchmod(to, status.st_mode & 07777) == 0 && futimens(to, times) == 0;
+  int failure = errno;
+  if (close(to) != 0 && written) {
+    written = false;
+    failure = errno;
+  }
+  errno = failure;
+  return written;
+}
+
+}  // namespace
+
+bool CopyFileFailSafe(const std::string& source, const std::string& target) {
+  std::string from = HostPath(source);
+  std::string to = HostPath(target);
+  if (from.empty() || to.empty()) {
+    SetSystemError(ENOENT);
+    return false;
+  }
+  // Not blocking, so that a fifo put where the source was cannot hang the copy.
+  int input = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (input < 0) {
+    SetSystemError(errno);
+    return false;
+  }
+  struct stat status;
+  if (fstat(input, &status) != 0 || !S_ISREG(status.st_mode)) {
+    int failure = errno;
+    SetSystemError(fstat(input, &status) != 0 ? failure
+                   : S_ISDIR(status.st_mode)  ? EISDIR
+                                              : EINVAL);
+    close(input);
+    return false;
+  }
+  // A target that an overwrite could not open fails before anything is written.
+  struct stat existing;
+  if (stat(to.c_str(), &existing) == 0) {
+    int refusal = S_ISDIR(existing.st_mode) ? EISDIR : access(to.c_str(), W_OK) != 0 ? EACCES : 0;
+    if (refusal != 0) {
+      SetSystemError(refusal);
+      close(input);
+      return false;
+    }
+  }
+  std::string temporary;
+  bool copied = WriteTemporaryCopy(input, status, to, temporary) &&
+                rename(temporary.c_str(), to.c_str()) == 0;
+  int failure = errno;
+  close(input);
+  if (copied) return true;
+  if (!temporary.empty()) unlink(temporary.c_str());
+  SetSystemError(failure);
+  return false;
+}

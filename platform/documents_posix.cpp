@@ -1,0 +1,55 @@
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/drive_text.h"
+#include "platform/files.h"
+#include "platform/host_posix.h"
+#include "platform/user_dirs.h"
+
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The host folder of the documents, empty when none can be named.
+std::string DocumentsHostFolder() {
+  std::string chosen = Environment("TWINFOLD_DOCUMENTS");
+  if (!chosen.empty()) return chosen;
+  std::string home = Environment("HOME");
+  if (home.empty()) return "";
+  std::string config = Environment("XDG_CONFIG_HOME");
+  if (config.empty() || config[0] != '/') config = home + "/.config";
+  std::string folder = DocumentsDirOfUserDirs(FileText(config + "/user-dirs.dirs"), home);
+  return folder.empty() ? home + "/Documents" : folder;
+}
+
+}  // namespace
+
+std::string DocumentsFolder() {
+  std::string folder = DocumentsHostFolder();
+  if (folder.empty()) return "";
+  if (folder[0] != '/') {
+    char working[PATH_MAX];
+    if (getcwd(working, sizeof working) == nullptr) return "";
+    folder = std::string(working) + "/" + folder;
+  }
+  std::string host = NormalHostPath(folder);
+  if (host.size() > 1 && host.back() == '/') host.pop_back();
+  std::string text = DriveTextOfHostPath(host);
+  if (text.empty()) return host;
+  if (text.back() == '\\') text.pop_back();
+  return text;
+}

@@ -1,0 +1,102 @@
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/drive_text.h"
+#include "platform/host_posix.h"
+
+namespace {
+
+struct Drives {
+  DriveMap asWritten;  // the folders as the environment names them
+  DriveMap real;       // the same with every link resolved
+};
+
+std::string WorkingFolder() {
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return "/";
+  return buffer;
+}
+
+// Absolute and normal, without a trailing slash but for "/" itself.
+std::string FolderOf(const std::string& path) {
+  std::string folder = NormalHostPath(path[0] == '/' ? path : WorkingFolder() + "/" + path);
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::string RealFolder(const std::string& folder) {
+  char buffer[PATH_MAX];
+  if (realpath(folder.c_str(), buffer) == nullptr) return folder;
+  return buffer;
+}
+
+Drives ReadDrives() {
+  Drives drives;
+  bool any = false;
+  for (size_t i = 0; i < drives.asWritten.size(); ++i) {
+    std::string name = std::string("TWINFOLD_DRIVE_") + static_cast<char>('A' + i);
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr || *value == '\0') continue;
+    drives.asWritten[i] = FolderOf(value);
+    any = true;
+  }
+  const char* home = std::getenv("HOME");
+  if (!any && home != nullptr && *home != '\0') drives.asWritten['C' - 'A'] = FolderOf(home);
+  for (size_t i = 0; i < drives.asWritten.size(); ++i) {
+    if (!drives.asWritten[i].empty()) drives.real[i] = RealFolder(drives.asWritten[i]);
+  }
+  return drives;
+}
+
+Drives& TheDrives() {
+  static Drives drives = ReadDrives();
+  return drives;
+}
+
+std::vector<std::string> MountPoints() {
+  std::vector<std::string> mountPoints;
+  std::ifstream table("/proc/self/mountinfo");
+  std::string line;
+  std::string mountPoint;
+  while (std::getline(table, line)) {
+    if (ParseMountInfoLine(line, mountPoint)) mountPoints.push_back(mountPoint);
+  }
+  if (mountPoints.empty()) mountPoints.push_back("/");
+  return mountPoints;
+}
+
+}  // namespace
+
+std::string HostPath(const std::string& text) {
+  return HostPathOfText(TheDrives().asWritten, text);
+}
+
+std::string HostBase(const std::string& text) {
+  return HostBaseOfText(TheDrives().asWritten, text);
+}
+
+std::string DriveTextOfHostPath(const std::string& hostPath) {
+  Drives& drives = TheDrives();
+  std::string text = DriveTextInMap(drives.asWritten, hostPath);
+  if (!text.empty()) return text;
+  std::string real = RealFolder(hostPath);
+  if (!hostPath.empty() && hostPath.back() == '/' && real.back() != '/') real += '/';
+  return DriveTextInMap(drives.real, real);
+}
+
+std::string DriveTextOfArgument(const std::string& hostPath) {
+  std::string text = DriveTextOfHostPath(hostPath);
+  if (!text.empty()) return text;
+  Drives& drives = TheDrives();
+  std::string real = RealFolder(hostPath);
+  if (!hostPath.empty() && hostPath.back() == '/' && real.back() != '/') real += '/';
+  std::string mountPoint = MountPointOf(MountPoints(), real);
+  if (mountPoint.empty() || !MapToFreeLetter(drives.real, mountPoint)) return hostPath;
+  MapToFreeLetter(drives.asWritten, mountPoint);
+  return DriveTextInMap(drives.real, real);
+}

@@ -1,0 +1,189 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/files.h"
+#include "platform/host_posix.h"
+#include "platform/text_lines.h"
+
+namespace {
+
+// Seconds east of UTC in force when the first listing began; one offset for
+// every file of the run, as a scan on Windows gets it.
+int64_t ListingUtcOffset() {
+  static const int64_t offset = [] {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<int64_t>(local.tm_gmtoff);
+  }();
+  return offset;
+}
+
+// Links are never files and never folders, so that a scan cannot loop or
+// leave its root; whatever is no plain file or folder is a system entry.
+FolderEntry EntryOf(int folder, const char* name, int64_t offset) {
+  FolderEntry entry;
+  entry.name = name;
+  struct stat status;
+  if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    entry.attributes = attributeSystem;
+    return entry;
+  }
+  entry.lastWrite = DosTimeFromSeconds(static_cast<int64_t>(status.st_mtim.tv_sec) + offset);
+  if (S_ISDIR(status.st_mode)) {
+    entry.attributes = attributeDirectory;
+    return entry;
+  }
+  if (name[0] == '.') entry.attributes |= attributeHidden;
+  if (!S_ISREG(status.st_mode)) entry.attributes |= attributeSystem;
+  entry.size = static_cast<uint64_t>(status.st_size);
+  return entry;
+}
+
+bool IsDotEntry(const std::string& name) {
+  return name == "." || name == "..";
+}
+
+}  // namespace
+
+bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  std::string host = HostPath(folder);
+  if (host.empty()) {
+    SetSystemError(ENOENT);
+    return false;
+  }
+  int64_t offset = ListingUtcOffset();
+  DIR* listing = opendir(host.c_str());
+  if (listing == nullptr) {
+    SetSystemError(errno);
+    return false;
+  }
+  int handle = dirfd(listing);
+  int dots = 0;
+  errno = 0;
+  while (const dirent* found = readdir(listing)) {
+    entries.push_back(EntryOf(handle, found->d_name, offset));
+    if (IsDotEntry(entries.back().name)) ++dots;
+  }
+  int readError = errno;
+  closedir(listing);
+  if (readError != 0) {
+    entries.clear();
+    SetSystemError(readError);
+    return false;
+  }
+  // Some file systems list no "." and ".."; every caller may rely on them.
+  if (dots < 2) {
+    std::vector<FolderEntry> own;
+    for (const char* name : {".", ".."}) {
+      bool listed = false;
+      for (const FolderEntry& entry : entries) listed = listed || entry.name == name;
+      if (!listed) own.push_back(FolderEntry{name, attributeDirectory, 0, DosTime{}});
+    }
+    entries.insert(entries.begin(), own.begin(), own.end());
+  }
+  return true;
+}
+
+bool IsExistingFile(const std::string& path) {
+  std::string host = HostPath(path);
+  struct stat status;
+  if (host.empty() || lstat(host.c_str(), &status) != 0) return false;
+  return !(stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+}
+
+bool IsExistingFolder(const std::string& path) {
+  std::string host = HostPath(path);
+  struct stat status;
+  return !host.empty() && stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool CreateFolderPath(const std::string& path) {
+  std::string host = HostPath(path);
+  if (host.empty()) {
+    SetSystemError(ENOENT);
+    return false;
+  }
+  // Only folders below the drive's own folder are made; a drive is never made.
+  size_t from = HostBase(path).size();
+  int failure = 0;
+  for (size_t end = from; end <= host.size(); ++end) {
+    if (end < host.size() && host[end] != '/') continue;
+    if (end == 0 || end <= from || host[end - 1] == '/') continue;
+    if (mkdir(host.substr(0, end).c_str(), 0777) != 0 && errno != EEXIST) failure = errno;
+  }
+  if (IsExistingFolder(path)) return true;
+  SetSystemError(failure != 0 ? failure : EEXIST);
+  return false;
+}
+
+bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  std::string host = HostPath(path);
+  if (host.empty()) {
+    SetSystemError(ENOENT);
+    return false;
+  }
+  int file = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (file < 0) {
+    SetSystemError(errno);
+    return false;
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    ssize_t count = read(file, buffer, sizeof buffer);
+    if (count > 0) {
+      bytes.append(buffer, static_cast<size_t>(count));
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      SetSystemError(errno);
+      close(file);
+      return false;
+    }
+    break;
+  }
+  close(file);
+  lines = SplitTextLines(bytes);
+  return true;
+}
+
+bool WriteTextFile(const std::string& path, const std::vector<std::string>& lines, WriteMode mode) {
+  std::string host = HostPath(path);
+  if (host.empty()) {
+    SetSystemError(ENOENT);
+    return false;
+  }
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK |
+              (mode == WriteMode::Append ? O_APPEND : O_TRUNC);
+  int file = open(host.c_str(), flags, 0666);
+  if (file < 0) {
+    SetSystemError(errno);
+    return false;
+  }
+  std::string text = JoinTextLines(lines);
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t count = write(file, text.data() + done, text.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      SetSystemError(errno);
+      close(file);
+      return false;
+    }
+    done += static_cast<size_t>(count);
+  }
+  if (close(file) != 0) {
+    SetSystemError(errno);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// Shared by the POSIX files of this folder: the drive map and the error text.
+
+// The host path of a Windows text; empty when it names nothing.
+std::string HostPath(const std::string& text);
+// The host folder that must exist for the text's path to be made: the
+// drive's folder, "/", or empty for a path relative to the working folder.
+std::string HostBase(const std::string& text);
+// The drive text of an absolute host path inside a mapped drive (the longest
+// match, by the path as written, else by its real path); empty when none holds it.
+std::string DriveTextOfHostPath(const std::string& hostPath);
+// As DriveTextOfHostPath, but a path outside every mapped drive maps the
+// mount point that holds it to the first free letter from E on; the host
+// path itself when no letter is free.
+std::string DriveTextOfArgument(const std::string& hostPath);
+
+void SetSystemError(int errorNumber);
+void SetSystemErrorText(const std::string& message);
