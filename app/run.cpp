@@ -1,5 +1,8 @@
 #include "app/run.h"
 
+#include "actions/file_lists.h"
+#include "actions/menu.h"
+#include "actions/unprocessed_log.h"
 #include "app/help.h"
 #include "compare/compare.h"
 #include "compare/conflict_report.h"
@@ -19,6 +22,7 @@ void RunTwinfold() {
   runStartLine = "Date and time: " + DateTimeText(LocalNow());
   WriteLine(runStartLine);
   WriteLine();
+  unprocessedLog.clear();
 
   int folderCount = ReadCommandLine();
   if (folderCount == 0) ShowHelp();
@@ -29,6 +33,10 @@ void RunTwinfold() {
   ScanSide(Side::Internal);
   CompareSides();
   WriteConflictReport();
+
+  ShowFileLists();
+  RunCommandMenu();
+  WriteUnprocessedLog();
 
   WriteText("Date and time: " + DateTimeText(LocalNow()) + " all done, press ENTER!");
   FlushConsole();
