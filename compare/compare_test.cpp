@@ -163,29 +163,34 @@ TEST(CompareSides, EmptySidesMakeEveryFileNew) {
 
 // The index gives the same partner as a search from the first entry upward.
 TEST(PartnerSearch, MatchesTheLinearSearchOnManyCollidingKeys) {
+  auto upper = [](std::string text) {
+    for (char& c : text) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    return text;
+  };
   extraFiles.clear();
+  std::vector<std::string> keys;
   for (int i = 0; i < 3000; ++i) {
-    std::string path = "\\d" + std::to_string(i % 97) + "\\f" + std::to_string(i % 1013);
+    std::string path = "\\d" + std::to_string(i % 10) + "\\f" + std::to_string(i % 500);
     if (i % 3 == 0) path[1] = 'D';
-    extraFiles.push_back(File(path, 0, 1, 1 + i % 3));
+    extraFiles.push_back(File(path, 0, 1, 1 + i % 2));
+    keys.push_back(upper(path));
   }
   IndexExtraFiles();
-  auto linear = [](int32_t pairNo, const std::string& key) -> int64_t {
+  auto linear = [&](int32_t pairNo, const std::string& key) -> int64_t {
     for (size_t i = 0; i < extraFiles.size(); ++i) {
-      std::string other = extraFiles[i].relPath;
-      for (char& c : other) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-      if (extraFiles[i].pairNo == pairNo && other == key) return static_cast<int64_t>(i);
+      if (extraFiles[i].pairNo == pairNo && keys[i] == key) return static_cast<int64_t>(i);
     }
     return -1;
   };
-  for (int i = 0; i < 4000; ++i) {
-    const int32_t pairNo = 1 + i % 4;
-    std::string path = "\\D" + std::to_string(i % 101) + "\\F" + std::to_string(i % 1013);
-    std::string lower = path;
-    lower[1] = 'd';
-    lower[lower.find('F')] = 'f';
-    ASSERT_EQ(FindPartner(pairNo, lower), linear(pairNo, path)) << pairNo << path;
+  int found = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const int32_t pairNo = 1 + i % 3;
+    const std::string path = "\\d" + std::to_string(i % 10) + "\\F" + std::to_string(i % 600);
+    const int64_t partner = linear(pairNo, upper(path));
+    ASSERT_EQ(FindPartner(pairNo, path), partner) << pairNo << path;
+    found += partner >= 0 ? 1 : 0;
   }
+  EXPECT_GT(found, 200);
 }
 
 }  // namespace

@@ -10,9 +10,6 @@
 #include "scan/exclusion.h"
 #include "scan/side_tables.h"
 
-std::vector<FileEntry> internalFiles;
-std::vector<FileEntry> extraFiles;
-
 namespace {
 
 constexpr uint32_t leftOutAttributes = attributeHidden | attributeSystem | attributeDirectory;
