@@ -39,7 +39,7 @@ struct Docs {
     fs::create_directories(e);
   }
   // Subfolders included (S), then the typed text.
-  RunResult Go(const std::string& typed) { return Run(box, {"E:\\Docs"}, "S" + typed); }
+  RunResult Go(const std::string& typed) { return e2e::Run(box, {"E:\\Docs"}, "S" + typed); }
 };
 
 std::vector<std::string> Dated(std::vector<std::string> lines) {
@@ -101,8 +101,10 @@ std::vector<std::string> FourLists(const std::vector<std::string>& newC,
 }
 
 const std::string lineS = "   S save full list of new and updated files into a text file,";
-const std::string lineCM = "  CM copy new and updated files from the internal disk to the extramemory,";
-const std::string lineMC = "  MC copy new and updated files from the extramemory to the internal disk,";
+const std::string lineCM =
+    "  CM copy new and updated files from the internal disk to the extramemory,";
+const std::string lineMC =
+    "  MC copy new and updated files from the extramemory to the internal disk,";
 const std::string lineCR = "  CR delete unpaired files from the internal disk to the Recycle Bin,";
 const std::string lineMR = "  MR delete unpaired files from the extramemory to the Recycle Bin,";
 const std::string lineC0 = "  C0 delete unpaired files from the internal disk finally,";
@@ -121,7 +123,9 @@ const std::vector<std::string> answerLines = {
     "   d delete this single file,", "   r retain this single file,",
     "   a delete all unpaired files,", "   x cancel further deleting."};
 
-std::string Question(const std::string& path) { return path + ": d, r, a or x? "; }
+std::string Question(const std::string& path) {
+  return path + ": d, r, a or x? ";
+}
 
 // ---------------------------------------------------------------- lists
 
@@ -135,27 +139,46 @@ TEST(Lists, EqualFilesOnlyGiveEmptyListsAndNoMenu) {
   EXPECT_FALSE(fs::exists(docs.box.Drive('E') / logName));
 }
 
+// Files of one folder come in the order of the folder's listing, so the
+// checks below take the order from the screen and ask that it be kept.
 TEST(Lists, ThirtyTwoOnTheScreenThenTheOverflowLineButTheSavedListIsWhole) {
   for (int count : {32, 33}) {
     SCOPED_TRACE(count);
     Docs docs;
-    std::vector<std::string> paths;
+    std::set<std::string> paths;
     for (int i = 1; i <= count; ++i) {
-      std::string name = (i < 10 ? "f0" : "f") + std::to_string(i) + ".txt";
+      std::string name = "f" + std::to_string(i) + ".txt";
       Put(docs.c / name, "x");
-      paths.push_back("C:\\Docs\\" + name);
+      paths.insert("C:\\Docs\\" + name);
     }
     auto result = docs.Go("S\nlist\nX\n\n");
     ASSERT_EQ(result.status, 0) << result.errors;
-    auto screen = List(" new files on the internal disk (C):",
-                       {paths.begin(), paths.begin() + std::min(count, 32)});
-    screen[0] = std::to_string(count) + " new files on the internal disk (C):";
-    if (count > 32) screen.insert(screen.end() - 1, "    ##) ......................");
     auto report = Report(result);
-    ASSERT_GE(report.size(), 3 + screen.size());
-    EXPECT_EQ(std::vector<std::string>(report.begin() + 3, report.begin() + 3 + screen.size()),
-              screen);
-    EXPECT_EQ(FileLines(docs.box.Drive('E') / "list.txt"), FourLists(paths, {}, {}, {}));
+    ASSERT_GE(report.size(), 3u + 1 + 32 + 2);
+    EXPECT_EQ(report[3], std::to_string(count) + " new files on the internal disk (C):");
+    auto saved = FileLines(docs.box.Drive('E') / "list.txt");
+    ASSERT_EQ(saved.size(), 1u + count + 7);
+    std::set<std::string> shown, written;
+    for (int i = 1; i <= count; ++i) {
+      std::string number = (i < 10 ? "  " : " ") + std::to_string(i) + ") ";
+      ASSERT_TRUE(saved[i].starts_with(number)) << saved[i];
+      written.insert(saved[i].substr(number.size()));
+      if (i <= 32) {
+        EXPECT_EQ(report[3 + i], saved[i]);
+        shown.insert(report[3 + i].substr(number.size()));
+      }
+    }
+    EXPECT_EQ(written, paths);
+    EXPECT_EQ(shown.size(), 32u);
+    std::vector<std::string> after = {report.begin() + 36, report.begin() + 38};
+    if (count == 32) {
+      EXPECT_EQ(after, (std::vector<std::string>{"", "0 updated files on the internal disk (C):"}));
+    } else {
+      EXPECT_EQ(after, (std::vector<std::string>{"    ##) ......................", ""}));
+    }
+    auto empty = FourLists({}, {}, {}, {});
+    EXPECT_EQ(std::vector<std::string>(saved.begin() + 1 + count, saved.end()),
+              Cat({{""}, {empty.begin() + 2, empty.end()}}));
   }
 }
 
@@ -171,8 +194,9 @@ TEST(Lists, APathOf72CharactersIsWholeOnTheScreenOneOf73IsCut) {
   ASSERT_EQ(path72.size(), 72u);
   ASSERT_EQ(path73.size(), 73u);
   ASSERT_GE(report.size(), 6u);
-  EXPECT_EQ(report[4], "  1) " + path72);
-  EXPECT_EQ(report[5], "  2) " + path73.substr(0, 30) + " .... " + path73.substr(73 - 36));
+  std::set<std::string> shown = {report[4].substr(5), report[5].substr(5)};
+  EXPECT_EQ(shown, (std::set<std::string>{
+                       path72, path73.substr(0, 30) + " .... " + path73.substr(73 - 36)}));
 }
 
 TEST(Lists, FolderPairModeChangesTheHeadingsTheMenuAndTheActionTexts) {
@@ -187,7 +211,7 @@ TEST(Lists, FolderPairModeChangesTheHeadingsTheMenuAndTheActionTexts) {
   Put(one / "v.txt", "old");
   WriteFile(box.Drive('E') / "pair.txt", "* a pair of folders\r\nZ:\\One\r\nC:\\Two\r\n");
   // 1z (C0) kept by x, then CM as well as 12 is accepted.
-  auto result = Run(box, {"E:\\pair.txt"}, "S1z\nxCM\nX\n\n");
+  auto result = e2e::Run(box, {"E:\\pair.txt"}, "S1z\nxCM\nX\n\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   std::vector<std::string> menu = {
       "Control symbols:",
@@ -200,10 +224,12 @@ TEST(Lists, FolderPairModeChangesTheHeadingsTheMenuAndTheActionTexts) {
       "  2Z delete unpaired files from the second folder finally,",
       lineX};
   std::vector<std::string> afterCopy = {
-      "Control symbols:", lineS,
+      "Control symbols:",
+      lineS,
       "  21 copy new and updated files from the second folder into the first,",
       "  2R delete unpaired files from the second folder to the Recycle Bin,",
-      "  2Z delete unpaired files from the second folder finally,", lineX};
+      "  2Z delete unpaired files from the second folder finally,",
+      lineX};
   auto expected = Cat({
       Equal(0),
       List(" new files in the first folder (1):", {"E:\\One\\a.txt"}),
@@ -215,8 +241,8 @@ TEST(Lists, FolderPairModeChangesTheHeadingsTheMenuAndTheActionTexts) {
       answerLines,
       {Question("E:\\One\\a.txt") + "X"},
       menu,
-      {prompt + "Copying from the first folder to the second ...", "New files:",
-       " 1) a.txt : 0.005 KB", "Updated files:", " 1) u.txt : 0.003 KB"},
+      {prompt + "Copying from the first folder to the second ...",
+       "New files:", " 1) a.txt : 0.005 KB", "Updated files:", " 1) u.txt : 0.003 KB"},
       afterCopy,
       {prompt + closing},
   });
@@ -235,12 +261,13 @@ TEST(SavedList, ExactBytesTakenNamesAndANameThatCannotBeWritten) {
   WriteFile(docs.box.Drive('E') / "taken.txt", "mine");
   auto result = docs.Go("S\ntaken\nmissing\\list\nlist\nS\nX\n\n");
   ASSERT_EQ(result.status, 0) << result.errors;
-  auto report = From(Report(result), prompt + "List of all files is to be saved into the root "
-                                              "folder of the active disk,");
+  auto report = From(Report(result), prompt +
+                                         "List of all files is to be saved into the root "
+                                         "folder of the active disk,");
   const std::string namePrompt = "please write a name for the list file: ";
   ASSERT_GE(report.size(), 4u);
-  EXPECT_EQ(report[1], namePrompt +
-                           "A file of the same name already exists, please write a different name! ");
+  EXPECT_EQ(report[1],
+            namePrompt + "A file of the same name already exists, please write a different name! ");
   EXPECT_TRUE(report[2].starts_with(namePrompt + "The list file E:\\missing\\list.txt cannot be "
                                                  "written: "))
       << report[2];
@@ -249,7 +276,8 @@ TEST(SavedList, ExactBytesTakenNamesAndANameThatCannotBeWritten) {
                                   .size());
   auto withoutS = Menu({lineCM, lineMC, lineCR, lineC0});
   EXPECT_EQ(std::vector<std::string>(report.begin() + 3, report.end()),
-            Cat({{namePrompt + "The list is saved, see E:\\list.txt"}, withoutS,
+            Cat({{namePrompt + "The list is saved, see E:\\list.txt"},
+                 withoutS,
                  // A second S does nothing: the same menu again.
                  {prompt + "Control symbols:"},
                  {withoutS.begin() + 1, withoutS.end()},
@@ -273,18 +301,18 @@ TEST(SavedList, TxtIsAddedOnlyToANameWithoutAFullStop) {
     std::string typed;
     std::string file;
   };
-  for (const Case& c : {Case{"notes", "notes.txt"}, Case{"my.list", "my.list"},
-                        Case{"", ".txt"}, Case{"x.y.z", "x.y.z"}}) {
+  for (const Case& c : {Case{"notes", "notes.txt"}, Case{"my.list", "my.list"}, Case{"", ".txt"},
+                        Case{"x.y.z", "x.y.z"}}) {
     SCOPED_TRACE(c.typed);
     Docs docs;
     Put(docs.c / "a.txt", "a");
     auto result = docs.Go("S\n" + c.typed + "\nX\n\n");
     ASSERT_EQ(result.status, 0) << result.errors;
     auto lines = result.Lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "please write a name for the list file: The list is saved, see E:\\" +
-                            c.file),
-              lines.end())
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  "please write a name for the list file: The list is saved, see E:\\" + c.file),
+        lines.end())
         << result.output;
     EXPECT_TRUE(fs::exists(docs.box.Drive('E') / c.file));
   }
@@ -301,9 +329,17 @@ TEST(Menu, OffersFollowTheLists) {
   const Case cases[] = {
       {"only updated internal files", false, true, false, false, {lineS, lineCM}},
       {"only new extramemory files", false, false, true, false, {lineS, lineMC, lineMR, lineM0}},
-      {"new internal, updated extramemory", true, false, false, true,
+      {"new internal, updated extramemory",
+       true,
+       false,
+       false,
+       true,
        {lineS, lineCM, lineMC, lineCR, lineC0}},
-      {"every list", true, true, true, true,
+      {"every list",
+       true,
+       true,
+       true,
+       true,
        {lineS, lineCM, lineMC, lineCR, lineMR, lineC0, lineM0}},
   };
   for (const Case& c : cases) {
@@ -352,12 +388,12 @@ TEST(CopyBatch, AWholeSessionLeavesBothSidesEqual) {
                  FourLists({"C:\\Docs\\new.txt", "C:\\Docs\\sub\\deep.txt"}, {"C:\\Docs\\upd.txt"},
                            {"E:\\Docs\\x\\y\\extra.txt"}, {}),
                  Menu({lineS, lineCM, lineMC, lineCR, lineMR, lineC0, lineM0}),
-                 {prompt + "Copying from the internal disk to the extramemory ...", "New files:",
-                  " 1) new.txt : 0.009 KB", " 2) sub\\deep.txt : 2.930 KB", "Updated files:",
-                  " 1) upd.txt : 0.014 KB"},
+                 {prompt + "Copying from the internal disk to the extramemory ...",
+                  "New files:", " 1) new.txt : 0.009 KB", " 2) sub\\deep.txt : 2.930 KB",
+                  "Updated files:", " 1) upd.txt : 0.014 KB"},
                  Menu({lineS, lineMC, lineMR, lineM0}),
-                 {prompt + "Copying from the extramemory to the internal disk ...", "New files:",
-                  " 1) x\\y\\extra.txt : 0.014 KB", closing}}));
+                 {prompt + "Copying from the extramemory to the internal disk ...",
+                  "New files:", " 1) x\\y\\extra.txt : 0.014 KB", closing}}));
   for (const char* name : {"new.txt", "sub/deep.txt", "upd.txt"}) {
     EXPECT_EQ(ReadFile(docs.e / name), ReadFile(docs.c / name)) << name;
     EXPECT_EQ(Modified(docs.e / name), Modified(docs.c / name)) << name;
@@ -372,28 +408,32 @@ TEST(CopyBatch, AWholeSessionLeavesBothSidesEqual) {
 TEST(CopyBatch, ACopyThatFailsTwiceIsReportedLoggedAndTheBatchGoesOn) {
   Docs docs;
   Put(docs.c / "a.txt", "cannot land");
-  Put(docs.c / "b.txt", "lands");
   fs::create_directories(docs.e / "a.txt");  // a folder where the target file must go
+  Put(docs.c / "b.txt", "lands", newer);     // updated: copied after the new file
+  Put(docs.e / "b.txt", "old");
   fs::path log = docs.box.Drive('E') / logName;
-  const std::regex header(R"(=============== {2}\d{4}-\d\d-\d\d \d\d:\d\d:\d\d {2}===============)");
+  const std::regex header(
+      R"(=============== {2}\d{4}-\d\d-\d\d \d\d:\d\d:\d\d {2}===============)");
   std::string message;
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
     auto result = docs.Go("CM\n\n");
     ASSERT_EQ(result.status, 0) << result.errors;
     auto report = From(Report(result), "New files:");
-    ASSERT_EQ(report.size(), 7u) << result.output;
+    ASSERT_EQ(report.size(), 8u) << result.output;
     EXPECT_EQ(report[1], " 1) a.txt : 0.011 KB");
     EXPECT_EQ(report[2], "NB: C:\\Docs\\a.txt cannot be copied");
     message = report[3];
     EXPECT_FALSE(message.empty());
     EXPECT_FALSE(message.ends_with(".")) << message;
-    EXPECT_EQ(report[4], " 2) b.txt : 0.005 KB");
-    EXPECT_EQ(report[5], "NB: look the list of files that remained not deleted or copied "
-                         "E:\\Twinfodunprocessed.txt");
-    EXPECT_EQ(report[6], closing);
+    EXPECT_EQ(report[4], "Updated files:");
+    EXPECT_EQ(report[5], " 1) b.txt : 0.005 KB");
+    EXPECT_EQ(report[6],
+              "NB: look the list of files that remained not deleted or copied "
+              "E:\\Twinfodunprocessed.txt");
+    EXPECT_EQ(report[7], closing);
     EXPECT_EQ(ReadFile(docs.e / "b.txt"), "lands");
-    fs::remove(docs.e / "b.txt");
+    Put(docs.e / "b.txt", "old");
   }
   // Two runs, one file with two blocks; the first block has no empty line before it.
   auto lines = FileLines(log);
@@ -411,16 +451,18 @@ TEST(CopyBatch, AFolderThatCannotBeCreatedIsReportedWithAPauseAndNotLogged) {
   Put(docs.c / "a.txt", "a");
   Put(docs.c / "sub" / "f.txt", "f");
   Put(docs.e / "sub", "a file where the folder must go");
-  Put(docs.c / "zzz" / "g.txt", "g");
+  Put(docs.c / "u.txt", "new", newer);
+  Put(docs.e / "u.txt", "old");
   auto result = docs.Go("CM\n\nX\n\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(From(Report(result), "New files:"),
             Cat({{"New files:", " 1) a.txt : 0.001 KB", " 2) sub\\f.txt : 0.001 KB",
                   "NB: operation failed (new folder cannot created)",
-                  "Press ENTER to continue! 3) zzz\\g.txt : 0.001 KB"},
-                 Menu({lineS, lineMC, lineMR, lineM0}), {prompt + closing}}));
+                  "Press ENTER to continue!Updated files:", " 1) u.txt : 0.003 KB"},
+                 Menu({lineS, lineMC, lineMR, lineM0}),
+                 {prompt + closing}}));
   EXPECT_EQ(ReadFile(docs.e / "a.txt"), "a");
-  EXPECT_EQ(ReadFile(docs.e / "zzz" / "g.txt"), "g");
+  EXPECT_EQ(ReadFile(docs.e / "u.txt"), "new");
   EXPECT_EQ(ReadFile(docs.e / "sub"), "a file where the folder must go");
   EXPECT_FALSE(fs::exists(docs.box.Drive('E') / logName));
 }
@@ -463,10 +505,10 @@ TEST(CopyBatch, AnInterruptedCopyLeavesTheOldTargetAndNothingALaterRunLists) {
   big.clear();
   Put(docs.e / "big.bin", "the old contents");
   std::atomic<bool> killed = false;
-  std::thread killer([&] {
+  std::jthread killer([&](std::stop_token stop) {
     // As soon as the copy has begun (something new beside the old target), kill.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < until) {
+    while (!stop.stop_requested() && std::chrono::steady_clock::now() < until) {
       for (const auto& entry : fs::directory_iterator(docs.e)) {
         std::error_code ignored;
         if (entry.path().filename() != "big.bin" && fs::file_size(entry.path(), ignored) > 0) {
@@ -480,6 +522,7 @@ TEST(CopyBatch, AnInterruptedCopyLeavesTheOldTargetAndNothingALaterRunLists) {
     }
   });
   auto interrupted = docs.Go("CM\n\n");
+  killer.request_stop();
   killer.join();
   ASSERT_TRUE(killed) << interrupted.output;
   EXPECT_EQ(interrupted.status, -1);
@@ -500,7 +543,7 @@ TEST(CopyBatch, EscBeforeTheFirstFileEndsTheRunWithoutCopying) {
   if (OnWine()) GTEST_SKIP() << "pseudo-terminal escape sequences: POSIX only";
   Docs docs;
   Put(docs.c / "a.txt", "a");
-  Put(docs.c / "b.txt", "b");
+  Put(docs.c / "sub" / "b.txt", "b");
   auto result = RunInTerminal(docs.box, {"E:\\Docs"}, {"S", "CM\r\x1b", "\r"});
   EXPECT_EQ(result.status, 0);
   std::string plain = Plain(result.output);
@@ -509,7 +552,7 @@ TEST(CopyBatch, EscBeforeTheFirstFileEndsTheRunWithoutCopying) {
       << plain;
   EXPECT_EQ(plain.find("all done"), std::string::npos) << plain;
   EXPECT_FALSE(fs::exists(docs.e / "a.txt"));
-  EXPECT_FALSE(fs::exists(docs.e / "b.txt"));
+  EXPECT_FALSE(fs::exists(docs.e / "sub"));
 }
 
 TEST(CopyBatch, EscBetweenFilesStopsBeforeTheNextOneOnlyTheLastKeyCounts) {
@@ -519,20 +562,22 @@ TEST(CopyBatch, EscBetweenFilesStopsBeforeTheNextOneOnlyTheLastKeyCounts) {
     Docs docs;
     Put(docs.c / "p" / "f.txt", "f");
     Put(docs.e / "p", "a file where the folder must go");  // the batch waits here
-    Put(docs.c / "q" / "g.txt", "g");
+    Put(docs.c / "g.txt", "new", newer);
+    Put(docs.e / "g.txt", "old");
     // ENTER at the pause, then Esc alone or Esc and another key.
     auto result = RunInTerminal(docs.box, {"E:\\Docs"},
                                 {"S", "CM\r", escLast ? "\r\x1b" : "\r\x1bz", "X\r", "\r"});
     EXPECT_EQ(result.status, 0);
     std::string plain = Plain(result.output);
     if (escLast) {
-      EXPECT_NE(plain.find(" 2) q\\g.txt : 0.001 KB\r\nESCAPE\r\nPress ENTER to close the program!"),
+      EXPECT_NE(plain.find("Updated files:\r\n 1) g.txt : 0.003 KB\r\nESCAPE\r\n"
+                           "Press ENTER to close the program!"),
                 std::string::npos)
           << plain;
-      EXPECT_FALSE(fs::exists(docs.e / "q" / "g.txt"));
+      EXPECT_EQ(ReadFile(docs.e / "g.txt"), "old");
     } else {
       EXPECT_EQ(plain.find("ESCAPE"), std::string::npos) << plain;
-      EXPECT_EQ(ReadFile(docs.e / "q" / "g.txt"), "g");
+      EXPECT_EQ(ReadFile(docs.e / "g.txt"), "new");
       EXPECT_NE(plain.find("all done"), std::string::npos) << plain;
     }
   }
@@ -554,10 +599,10 @@ TEST(Menu, InATerminalOnlyTheSymbolsAreHighlighted) {
         Line{"  ", "CR", " delete unpaired"}, Line{"  ", "C0", " delete unpaired"},
         Line{"   ", "X", " finish and close the program."}}) {
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(result.output, match,
-                                  std::regex("\n" + line.indent + sgr + line.symbol + sgr +
-                                             std::regex_replace(line.rest, std::regex("\\."),
-                                                                "\\."))))
+    ASSERT_TRUE(
+        std::regex_search(result.output, match,
+                          std::regex("\n" + line.indent + sgr + line.symbol + sgr +
+                                     std::regex_replace(line.rest, std::regex("\\."), "\\."))))
         << line.symbol << " in\n"
         << result.output;
     highlights.insert(match[1]);
@@ -572,9 +617,10 @@ TEST(Menu, InATerminalOnlyTheSymbolsAreHighlighted) {
 
 TEST(Deletion, EachAnswerToTheTrashAndFinallyWithTheListsAfterwards) {
   Docs docs;
-  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "sub/s.txt"}) {
-    Put(docs.c / name, name);
-  }
+  // One file per folder level, so that the list order is the same on any file system.
+  const std::vector<std::string> names = {"a.txt",       "2/b.txt",       "2/3/c.txt",
+                                          "2/3/4/d.txt", "2/3/4/5/e.txt", "2/3/4/5/6/s.txt"};
+  for (const auto& name : names) Put(docs.c / name, name);
   Put(docs.e / "m.txt", "m");
   // CR: d, an unknown key, R, then a at the third file; S shows what is left;
   // C0 with x, then C0 with d; M0 with D.
@@ -589,37 +635,35 @@ TEST(Deletion, EachAnswerToTheTrashAndFinallyWithTheListsAfterwards) {
            {prompt + "Deleting from the internal disk to Recycle Bin depending on the choice: "},
            answerLines,
            {Question("C:\\Docs\\a.txt") + "D",
-            Question("C:\\Docs\\b.txt") + Question("C:\\Docs\\b.txt") + "R",
-            Question("C:\\Docs\\c.txt") + "A", " 3) c.txt", " 4) d.txt", " 5) e.txt",
-            " 6) sub\\s.txt"},
+            Question("C:\\Docs\\2\\b.txt") + Question("C:\\Docs\\2\\b.txt") + "R",
+            Question("C:\\Docs\\2\\3\\c.txt") + "A", " 3) 2\\3\\c.txt", " 4) 2\\3\\4\\d.txt",
+            " 5) 2\\3\\4\\5\\e.txt", " 6) 2\\3\\4\\5\\6\\s.txt"},
            Menu(full),
            {prompt + "List of all files is to be saved into the root folder of the active disk,",
             "please write a name for the list file: The list is saved, see E:\\list.txt"},
            Menu(withoutS),
            {prompt + "Deleting from the internal disk finally depending on the choice: "},
            answerLines,
-           {Question("C:\\Docs\\b.txt") + "X"},
+           {Question("C:\\Docs\\2\\b.txt") + "X"},
            Menu(withoutS),
            {prompt + "Deleting from the internal disk finally depending on the choice: "},
            answerLines,
-           {Question("C:\\Docs\\b.txt") + "D"},
+           {Question("C:\\Docs\\2\\b.txt") + "D"},
            Menu(extraOnly),
            {prompt + "Deleting from the extramemory finally depending on choice: "},
            answerLines,
            {Question("E:\\Docs\\m.txt") + "D", closing}}));
   EXPECT_EQ(FileLines(docs.box.Drive('E') / "list.txt"),
-            FourLists({"C:\\Docs\\b.txt"}, {}, {"E:\\Docs\\m.txt"}, {}));
+            FourLists({"C:\\Docs\\2\\b.txt"}, {}, {"E:\\Docs\\m.txt"}, {}));
   fs::path trash = docs.box.Trash() / "files";
   for (const char* name : {"a.txt", "c.txt", "d.txt", "e.txt", "s.txt"}) {
     EXPECT_TRUE(fs::exists(trash / name)) << name;
   }
   EXPECT_FALSE(fs::exists(trash / "b.txt"));
   EXPECT_FALSE(fs::exists(trash / "m.txt"));
-  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "sub/s.txt"}) {
-    EXPECT_FALSE(fs::exists(docs.c / name)) << name;
-  }
+  for (const auto& name : names) EXPECT_FALSE(fs::exists(docs.c / name)) << name;
   EXPECT_FALSE(fs::exists(docs.e / "m.txt"));
-  EXPECT_TRUE(fs::is_directory(docs.c / "sub"));  // folders stay
+  EXPECT_TRUE(fs::is_directory(docs.c / "2/3/4/5/6"));  // folders stay
   EXPECT_FALSE(fs::exists(docs.box.Drive('E') / logName));
 }
 
@@ -628,34 +672,35 @@ TEST(Deletion, AFailedDeletionAndALaterFailedCopyShareOneLogBlock) {
   // the second deletion finds it gone, and so does the copy of the entry kept.
   Docs docs;
   Put(docs.c / "sub" / "f.txt", "f");
-  Put(docs.c / "sub" / "g.txt", "g");
+  Put(docs.c / "sub" / "deeper" / "g.txt", "g");
   fs::create_directories(docs.e / "sub");
   // Pair 1 lists sub\f.txt and sub\g.txt, pair 2 f.txt and g.txt.
-  auto result = Run(docs.box, {"E:\\Docs", "E:\\Docs\\sub"}, "SCR\ndrdxCM\n\n");
+  auto result = e2e::Run(docs.box, {"E:\\Docs", "E:\\Docs\\sub"}, "SCR\ndrdxCM\n\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   auto report = From(Report(result), prompt +
                                          "Deleting from the internal disk to Recycle Bin depending "
                                          "on the choice: ");
   ASSERT_GE(report.size(), 10u) << result.output;
   EXPECT_EQ(report[5], Question("C:\\Docs\\sub\\f.txt") + "D");
-  EXPECT_EQ(report[6], Question("C:\\Docs\\sub\\g.txt") + "R");
+  EXPECT_EQ(report[6], Question("C:\\Docs\\sub\\deeper\\g.txt") + "R");
   EXPECT_EQ(report[7], Question("C:\\Docs\\sub\\f.txt") + "D");
   const std::string recycleFailure = "NB: C:\\Docs\\sub\\f.txt cannot be recycled: ";
   ASSERT_TRUE(report[8].starts_with(recycleFailure)) << report[8];
   std::string deleteMessage = report[8].substr(recycleFailure.size());
   EXPECT_FALSE(deleteMessage.empty());
-  EXPECT_EQ(report[9], Question("C:\\Docs\\sub\\g.txt") + "X");
+  EXPECT_EQ(report[9], Question("C:\\Docs\\sub\\deeper\\g.txt") + "X");
   // Kept in their order: pair 1's g.txt, pair 2's f.txt and g.txt.
   auto copy = From(report, prompt + "Copying from the internal disk to the extramemory ...");
   ASSERT_EQ(copy.size(), 9u) << result.output;
   EXPECT_EQ(copy[1], "New files:");
-  EXPECT_EQ(copy[2], " 1) sub\\g.txt : 0.001 KB");
+  EXPECT_EQ(copy[2], " 1) sub\\deeper\\g.txt : 0.001 KB");
   EXPECT_EQ(copy[3], " 2) f.txt : 0.001 KB");
   EXPECT_EQ(copy[4], "NB: C:\\Docs\\sub\\f.txt cannot be copied");
   std::string copyMessage = copy[5];
-  EXPECT_EQ(copy[6], " 3) g.txt : 0.001 KB");
-  EXPECT_EQ(copy[7], "NB: look the list of files that remained not deleted or copied "
-                     "E:\\Twinfodunprocessed.txt");
+  EXPECT_EQ(copy[6], " 3) deeper\\g.txt : 0.001 KB");
+  EXPECT_EQ(copy[7],
+            "NB: look the list of files that remained not deleted or copied "
+            "E:\\Twinfodunprocessed.txt");
   EXPECT_EQ(copy[8], closing);
   auto log = FileLines(docs.box.Drive('E') / logName);
   ASSERT_EQ(log.size(), 4u);
@@ -663,7 +708,7 @@ TEST(Deletion, AFailedDeletionAndALaterFailedCopyShareOneLogBlock) {
   EXPECT_EQ(log[2], "RECYCLE: C:\\Docs\\sub\\f.txt : " + deleteMessage);
   EXPECT_EQ(log[3], "COPY C:\\Docs\\sub\\f.txt : " + copyMessage);
   EXPECT_TRUE(fs::exists(docs.box.Trash() / "files" / "f.txt"));
-  EXPECT_EQ(ReadFile(docs.e / "sub" / "g.txt"), "g");
+  EXPECT_EQ(ReadFile(docs.e / "sub" / "deeper" / "g.txt"), "g");
 }
 
 }  // namespace
