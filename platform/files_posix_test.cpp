@@ -38,9 +38,9 @@ const fs::path& Sandbox() {
     return made;
   }();
   static const bool removedAtExit = std::atexit([] {
-    std::error_code ignored;
-    fs::remove_all(Sandbox(), ignored);
-  }) == 0;
+                                      std::error_code ignored;
+                                      fs::remove_all(Sandbox(), ignored);
+                                    }) == 0;
   (void)removedAtExit;
   return root;
 }
