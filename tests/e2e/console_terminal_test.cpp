@@ -8,7 +8,8 @@
 namespace e2e {
 namespace {
 
-// The lines of the key echo tool that report keys and the line read.
+// The reports of the key echo tool: each key, and the line read. A key that
+// came while the terminal was in line mode is echoed before a report.
 std::vector<std::string> Reports(const std::string& output) {
   std::vector<std::string> reports;
   std::string line;
@@ -18,7 +19,10 @@ std::vector<std::string> Reports(const std::string& output) {
       line += c;
       continue;
     }
-    if (line.rfind("waiting ", 0) == 0 || line.rfind("line ", 0) == 0) reports.push_back(line);
+    for (const char* start : {"waiting ", "line ["}) {
+      size_t at = line.find(start);
+      if (at != std::string::npos) reports.push_back(line.substr(at));
+    }
     line.clear();
   }
   return reports;
