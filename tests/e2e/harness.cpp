@@ -55,8 +55,9 @@ std::vector<std::string> Environment(Sandbox& box) {
   return env;
 }
 
-std::vector<std::string> CommandOf(const std::vector<std::string>& args) {
-  std::vector<std::string> command = {Program()};
+std::vector<std::string> CommandOf(const std::vector<std::string>& args,
+                                   const std::string& program = {}) {
+  std::vector<std::string> command = {program.empty() ? Program() : program};
   command.insert(command.end(), args.begin(), args.end());
   return command;
 }
@@ -103,7 +104,9 @@ void DropCarriageReturns(std::string& text) {
 
 }  // namespace
 
-bool OnWine() { return !EnvOr("TWINFOLD_E2E_WINE", "").empty(); }
+bool OnWine() {
+  return !EnvOr("TWINFOLD_E2E_WINE", "").empty();
+}
 
 Sandbox::Sandbox() {
   std::string pattern = (fs::temp_directory_path() / "twinfold-e2e-XXXXXX").string();
@@ -117,7 +120,8 @@ Sandbox::Sandbox() {
 Sandbox::~Sandbox() {
   std::error_code ignored;
   // Give back write permission that a test took away, so everything can go.
-  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ignored);
+  for (auto it = fs::recursive_directory_iterator(
+           root, fs::directory_options::skip_permission_denied, ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
     if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -143,9 +147,13 @@ fs::path Sandbox::Documents() {
   return folder;
 }
 
-std::string Sandbox::DocumentsText() { return "C:\\Users\\me\\Documents"; }
+std::string Sandbox::DocumentsText() {
+  return "C:\\Users\\me\\Documents";
+}
 
-fs::path Sandbox::Trash() { return root / "xdg" / "Trash"; }
+fs::path Sandbox::Trash() {
+  return root / "xdg" / "Trash";
+}
 
 std::vector<std::string> RunResult::Lines() const {
   std::vector<std::string> lines;
@@ -227,8 +235,9 @@ RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::str
 }
 
 RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
-                        const std::vector<std::string>& keys, int rows, int timeoutSeconds) {
-  auto command = CommandOf(args);
+                        const std::vector<std::string>& keys, int rows, int timeoutSeconds,
+                        const std::string& program) {
+  auto command = CommandOf(args, program);
   auto env = Environment(box);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);

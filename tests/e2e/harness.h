@@ -50,10 +50,11 @@ RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::str
               int timeoutSeconds = 60);
 
 // Runs the program in a pseudo-terminal of 80 x rows, typing each chunk of
-// keys after a pause; the output is the raw terminal stream.
+// keys after a pause; the output is the raw terminal stream. A program path
+// runs that program in place of the one under test.
 RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
                         const std::vector<std::string>& keys, int rows = 40,
-                        int timeoutSeconds = 60);
+                        int timeoutSeconds = 60, const std::string& program = {});
 
 // Files.
 void WriteFile(const fs::path& path, std::string_view content);

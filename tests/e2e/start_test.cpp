@@ -12,7 +12,7 @@ const std::regex dateTime(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
 TEST(Start, PipedEnterEndsWithTheClosingLine) {
   Sandbox box;
   // With an argument the run goes past the help screen.
-  auto result = Run(box, {"C:\\"}, "\n");
+  auto result = e2e::Run(box, {"C:\\"}, "\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   auto lines = result.Lines();
   ASSERT_GE(lines.size(), 2u) << result.output;
@@ -23,7 +23,7 @@ TEST(Start, PipedEnterEndsWithTheClosingLine) {
 
 TEST(Start, EndOfInputEndsTheRunAtOnce) {
   Sandbox box;
-  auto result = Run(box, {"C:\\"}, "");
+  auto result = e2e::Run(box, {"C:\\"}, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_FALSE(result.timedOut);
 }

@@ -1,0 +1,324 @@
+// The console on a POSIX terminal: termios for the keys, ANSI sequences for
+// colours, cursor and title. Standard input and output may each be a pipe or
+// a file instead; then keys are plain bytes and no sequence is written.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "console/console_window.h"
+#include "console/key_decoder.h"
+#include "console/key_reading.h"
+#include "console/text_attribute.h"
+#include "platform/run_end.h"
+
+namespace {
+
+// How long the rest of a key sequence may take after its ESC.
+constexpr int sequenceWaitMs = 50;
+// The attribute of a terminal before any colour request: light grey on black.
+constexpr uint8_t terminalAttribute = 7;
+constexpr int16_t fallbackColumns = 80, fallbackRows = 24;
+constexpr size_t outputChunk = 65536;
+
+bool inputIsTerminal = false;
+bool outputIsTerminal = false;
+ConsoleWindow consoleWindow;
+uint8_t textAttribute = 0;
+std::string output;   // written but not yet flushed
+std::string pending;  // bytes read from standard input but not yet taken
+
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      output.clear();
+      EndRun();
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+// A control sequence for the terminal; nothing when the output is no terminal.
+void Control(const std::string& sequence) {
+  if (!outputIsTerminal) return;
+  FlushConsole();
+  WriteAll(STDOUT_FILENO, sequence);
+}
+
+enum class ReadOutcome { bytes, timedOut, ended };
+
+// Appends what standard input has, waiting up to timeoutMs (-1: for ever).
+ReadOutcome ReadInput(int timeoutMs) {
+  while (true) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&fd, 1, timeoutMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return ReadOutcome::timedOut;
+    char buffer[4096];
+    ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return ReadOutcome::ended;
+    pending.append(buffer, static_cast<size_t>(n));
+    return ReadOutcome::bytes;
+  }
+}
+
+termios TerminalMode() {
+  termios mode{};
+  tcgetattr(STDIN_FILENO, &mode);
+  return mode;
+}
+
+// TCSANOW, so that keys typed ahead stay in the input.
+void SetTerminalMode(const termios& mode) {
+  tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+}
+
+// Keys one by one as typed: no line mode, no echo, no signals (Ctrl+C is 3),
+// no flow control, CR not turned into LF. minBytes 0 makes reads return at
+// once.
+termios RawMode(termios mode, cc_t minBytes) {
+  mode.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  mode.c_cc[VMIN] = minBytes;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
+uint8_t ReadTerminalKey() {
+  uint8_t result = 0;
+  if (TakePendingKey(pending, false, result)) return result;
+  termios saved = TerminalMode();
+  SetTerminalMode(RawMode(saved, 1));
+  while (!TakePendingKey(pending, false, result)) {
+    // Pending holds the start of a sequence: its rest comes at once or never.
+    ReadOutcome outcome = ReadInput(pending.empty() ? -1 : sequenceWaitMs);
+    if (outcome == ReadOutcome::ended) {
+      SetTerminalMode(saved);
+      EndRun();
+    }
+    if (outcome == ReadOutcome::timedOut && TakePendingKey(pending, true, result)) break;
+  }
+  SetTerminalMode(saved);
+  return result;
+}
+
+uint8_t ReadPipedByte() {
+  while (pending.empty()) {
+    if (ReadInput(-1) == ReadOutcome::ended) EndRun();
+  }
+  auto byte = static_cast<uint8_t>(pending[0]);
+  pending.erase(0, 1);
+  return byte;
+}
+
+// Moves everything the terminal holds into pending without waiting; typed
+// text that the line mode still holds back becomes readable outside it.
+void TakeTypedAhead() {
+  termios saved = TerminalMode();
+  SetTerminalMode(RawMode(saved, 0));
+  while (ReadInput(0) == ReadOutcome::bytes) {
+  }
+  SetTerminalMode(saved);
+}
+
+// Keys typed ahead and read already begin the line: characters are kept,
+// Backspace takes one back, Enter ends the line. True when it has ended.
+bool TakeTypedLineStart(std::string& line) {
+  uint8_t held = heldExtendedCode;
+  bool ended = false;
+  std::string echo;
+  uint8_t key = 0;
+  while (!ended && TakePendingKey(pending, true, key)) {
+    if (key == '\r' || key == '\n') {
+      ended = true;
+      echo += '\n';
+    } else if (key == '\b') {
+      if (!line.empty()) {
+        line.pop_back();
+        echo += "\b \b";
+      }
+    } else if ((key >= ' ' && key != 127) || key == '\t') {
+      line += static_cast<char>(key);
+      echo += static_cast<char>(key);
+    }
+  }
+  heldExtendedCode = held;
+  if (outputIsTerminal) WriteAll(STDOUT_FILENO, echo);
+  return ended;
+}
+
+// The rest of the line in the terminal's line mode, with echo.
+std::string ReadTerminalLine() {
+  std::string line;
+  if (TakeTypedLineStart(line)) return line;
+  termios saved = TerminalMode();
+  termios lineMode = saved;
+  lineMode.c_lflag |= ICANON | ECHO;
+  lineMode.c_iflag |= ICRNL;
+  SetTerminalMode(lineMode);
+  while (true) {
+    if (ReadInput(-1) == ReadOutcome::ended) {
+      SetTerminalMode(saved);
+      EndRun();
+    }
+    size_t end = pending.find('\n');
+    if (end == std::string::npos) continue;
+    line += pending.substr(0, end);
+    pending.erase(0, end + 1);
+    break;
+  }
+  SetTerminalMode(saved);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+// A line of a pipe or file up to LF, a CR before it dropped; a last line
+// without LF counts as a line.
+std::string ReadPipedLine() {
+  size_t end = pending.find('\n');
+  while (end == std::string::npos) {
+    size_t searched = pending.size();
+    if (ReadInput(-1) == ReadOutcome::ended) {
+      if (pending.empty()) EndRun();
+      end = pending.size();
+      break;
+    }
+    end = pending.find('\n', searched);
+  }
+  std::string line = pending.substr(0, end);
+  pending.erase(0, end < pending.size() ? end + 1 : end);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+[[noreturn]] void StreamError(const char* stream) {
+  std::string report = std::string("Input/output error: standard ") + stream + " cannot be used (" +
+                       std::strerror(errno) + ")\n";
+  // A failure here has nowhere left to be reported.
+  [[maybe_unused]] ssize_t written = write(STDERR_FILENO, report.data(), report.size());
+  EndRun();
+}
+
+bool Opened(int fd, bool forWriting) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return false;
+  int access = flags & O_ACCMODE;
+  if (access == O_RDWR) return true;
+  if (access == (forWriting ? O_WRONLY : O_RDONLY)) return true;
+  errno = EBADF;
+  return false;
+}
+
+}  // namespace
+
+void InitConsole() {
+  if (!Opened(STDIN_FILENO, false)) StreamError("input");
+  if (!Opened(STDOUT_FILENO, true)) StreamError("output");
+  if (!Opened(STDERR_FILENO, true)) StreamError("error");
+  // A closed reader of the output ends the run through the failed write.
+  signal(SIGPIPE, SIG_IGN);
+  inputIsTerminal = isatty(STDIN_FILENO) != 0;
+  outputIsTerminal = isatty(STDOUT_FILENO) != 0;
+  textAttribute = terminalAttribute;
+  if (outputIsTerminal) {
+    winsize size{};
+    bool known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
+    int16_t columns = known ? static_cast<int16_t>(size.ws_col) : fallbackColumns;
+    int16_t rows = known ? static_cast<int16_t>(size.ws_row) : fallbackRows;
+    consoleWindow = {0, 0, static_cast<int16_t>(columns - 1), static_cast<int16_t>(rows - 1)};
+  }
+}
+
+uint8_t ReadKeyChar() {
+  if (heldExtendedCode != 0) {
+    uint8_t code = heldExtendedCode;
+    heldExtendedCode = 0;
+    return code;
+  }
+  FlushConsole();
+  return inputIsTerminal ? ReadTerminalKey() : ReadPipedByte();
+}
+
+bool KeyWaiting() {
+  // Scripted input is never typed during an action.
+  if (!inputIsTerminal) return false;
+  TakeTypedAhead();
+  return PendingKeyWaiting(pending);
+}
+
+void SetTextColour(uint8_t colour) {
+  textAttribute = WithTextColour(textAttribute, colour);
+  Control(ColourSequence(textAttribute));
+}
+
+void SetBackColour(uint8_t colour) {
+  textAttribute = WithBackColour(textAttribute, colour);
+  Control(ColourSequence(textAttribute));
+}
+
+void MoveCursor(int16_t column, int16_t row) {
+  int16_t x = 0, y = 0;
+  if (outputIsTerminal && CursorCell(consoleWindow, column, row, x, y)) PlaceCursor(x, y);
+}
+
+void WriteText(std::string_view text) {
+  output += text;
+  if (output.size() >= outputChunk) FlushConsole();
+}
+
+void WriteLine(std::string_view text) {
+  output += text;
+  output += '\n';
+  if (output.size() >= outputChunk) FlushConsole();
+}
+
+void FlushConsole() {
+  std::string text;
+  text.swap(output);
+  WriteAll(STDOUT_FILENO, text);
+}
+
+std::string ReadLine() {
+  FlushConsole();
+  return inputIsTerminal ? ReadTerminalLine() : ReadPipedLine();
+}
+
+// A terminal's window is its own size: the program can neither learn a
+// larger one nor set it, nor choose its code page.
+int LargestWindowRows() {
+  return 0;
+}
+
+void SetWindowRect(int16_t, int16_t, int16_t, int16_t) {}
+
+void SetOutputCodePage(unsigned) {}
+
+void SetTextAttribute(uint8_t attribute) {
+  textAttribute = attribute;
+  Control(ColourSequence(textAttribute));
+}
+
+void SetTitle(std::string_view title) {
+  Control("\x1b]0;" + std::string(title) + "\x07");
+}
+
+void PaintScreen() {
+  Control(ColourSequence(textAttribute) + "\x1b[2J\x1b[H");
+}
+
+void PlaceCursor(int16_t x, int16_t y) {
+  if (x < 0 || y < 0) return;
+  Control("\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H");
+}
