@@ -175,7 +175,7 @@ TEST(Scan, ADriveRootPairsByThePathBelowIt) {
   Put(box.Drive('C') / "a.txt", 4);
   Put(box.Drive('E') / "a.txt", 4);
   Put(box.Drive('E') / "sub" / "b.txt", 4);
-  Outcome outcome = Parse(Run(box, {"E:\\"}, "S"));
+  Outcome outcome = Parse(e2e::Run(box, {"E:\\"}, "S"));
   EXPECT_EQ(outcome.equal, 1);
   EXPECT_EQ(outcome.newExtra, (Texts{"E:\\\\sub\\b.txt"}));
 }
@@ -211,7 +211,7 @@ TEST(Rules, MoreThanAThousandOfOneKindStopTheRun) {
   std::string rules;
   for (int i = 0; i <= 1000; ++i) rules += ".x" + std::to_string(i) + "\r\n";
   WriteFile(pair.box.Drive('E') / "twinfoldtaboo.txt", rules);
-  auto result = Run(pair.box, {"E:\\Data"}, "S\n");
+  auto result = e2e::Run(pair.box, {"E:\\Data"}, "S\n");
   ASSERT_EQ(result.status, 0);
   Texts lines = result.Lines();
   ASSERT_GE(lines.size(), 4u) << result.output;
