@@ -2,13 +2,13 @@
 
 namespace {
 
-constexpr int16_t ctrlOf(int letter) {
+constexpr int16_t CtrlCode(int letter) {
   return static_cast<int16_t>(letter - 'A' + 1);
 }
 
 constexpr KeyCodeRow Letter(char letter, int scanCode) {
   return {static_cast<int16_t>(letter), static_cast<int16_t>(letter - 'A' + 'a'),
-          static_cast<int16_t>(letter), ctrlOf(letter), Ext(scanCode)};
+          static_cast<int16_t>(letter), CtrlCode(letter), Ext(scanCode)};
 }
 
 }  // namespace

@@ -66,12 +66,17 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
   }
   int handle = dirfd(listing);
   int dots = 0;
-  errno = 0;
-  while (const dirent* found = readdir(listing)) {
+  int readError = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* found = readdir(listing);
+    if (found == nullptr) {
+      readError = errno;
+      break;
+    }
     entries.push_back(EntryOf(handle, found->d_name, offset));
     if (IsDotEntry(entries.back().name)) ++dots;
   }
-  int readError = errno;
   closedir(listing);
   if (readError != 0) {
     entries.clear();

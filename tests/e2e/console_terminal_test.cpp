@@ -8,7 +8,8 @@
 namespace e2e {
 namespace {
 
-// The lines of the key echo tool that report keys and the line read.
+// The reports of the key echo tool: each key, and the line read. A key that
+// came while the terminal was in line mode is echoed before a report.
 std::vector<std::string> Reports(const std::string& output) {
   std::vector<std::string> reports;
   std::string line;
@@ -18,7 +19,10 @@ std::vector<std::string> Reports(const std::string& output) {
       line += c;
       continue;
     }
-    if (line.rfind("waiting ", 0) == 0 || line.rfind("line ", 0) == 0) reports.push_back(line);
+    for (const char* start : {"waiting ", "line ["}) {
+      size_t at = line.find(start);
+      if (at != std::string::npos) reports.push_back(line.substr(at));
+    }
     line.clear();
   }
   return reports;
@@ -64,7 +68,8 @@ TEST(ConsoleTerminal, KeysGiveTheCodesOfTheKeyTable) {
 TEST(ConsoleTerminal, ScreenIsTitledAndPaintedInTheNormalColours) {
   if (OnWine()) GTEST_SKIP() << "the Windows console's own sequences differ";
   Sandbox box;
-  auto result = RunInTerminal(box, {"C:\\"}, {"\r"});
+  // N answers the subfolder question; ENTER the closing line.
+  auto result = RunInTerminal(box, {"C:\\"}, {"N", "\r"});
   ASSERT_EQ(result.status, 0) << result.output;
   const std::string& out = result.output;
   size_t title = out.find("\x1b]0;  Twinfold  2011-02-17   QX\x07");

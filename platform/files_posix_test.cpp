@@ -1,0 +1,438 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "platform/command_line.h"
+#include "platform/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One sandbox per test program: drive T: and the home, data and trash
+// folders all lie in it, set before the first call of the platform layer.
+// The zone is fixed three hours east of UTC, so that listed times show it.
+const fs::path& Sandbox() {
+  static const fs::path root = [] {
+    std::string pattern = (fs::temp_directory_path() / "twinfold-platform-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    fs::path made = pattern;
+    fs::create_directories(made / "T");
+    fs::create_directories(made / "home");
+    setenv("TWINFOLD_DRIVE_T", (made / "T").c_str(), 1);
+    setenv("HOME", (made / "home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (made / "xdg" / "data").c_str(), 1);
+    setenv("TZ", "TWF-3", 1);
+    tzset();
+    return made;
+  }();
+  static const bool removedAtExit = std::atexit([] {
+                                      std::error_code ignored;
+                                      fs::remove_all(Sandbox(), ignored);
+                                    }) == 0;
+  (void)removedAtExit;
+  return root;
+}
+
+constexpr int64_t zoneOffset = 3 * 3600;
+
+class PosixPlatform : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    host = Sandbox() / "T" / name;
+    fs::create_directories(host);
+  }
+  void TearDown() override { fs::remove_all(host); }
+
+  // The drive text of a name in this test's folder.
+  std::string Text(const std::string& relative = "") const {
+    return relative.empty() ? "T:\\" + name : "T:\\" + name + "\\" + relative;
+  }
+
+  std::string name;
+  fs::path host;
+};
+
+void Write(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void SetModified(const fs::path& path, int64_t seconds, long nanoseconds = 0) {
+  struct timespec times[2] = {{static_cast<time_t>(seconds), nanoseconds},
+                              {static_cast<time_t>(seconds), nanoseconds}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+struct stat StatusOf(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+std::map<std::string, FolderEntry> Listing(const std::string& folder) {
+  std::vector<FolderEntry> entries;
+  EXPECT_TRUE(ListFolderEntries(folder, entries)) << folder;
+  std::map<std::string, FolderEntry> byName;
+  for (const FolderEntry& entry : entries) byName[entry.name] = entry;
+  EXPECT_EQ(byName.size(), entries.size());
+  return byName;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool SameTime(const DosTime& a, const DosTime& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+         a.minute == b.minute && a.second == b.second;
+}
+
+TEST_F(PosixPlatform, ListingMarksDotFilesHiddenAndLinksAndFifosSystem) {
+  Write(host / "plain.txt", "12345");
+  Write(host / ".hidden", "x");
+  fs::create_directory(host / "sub");
+  fs::create_directory(host / ".dotfolder");
+  ASSERT_EQ(mkfifo((host / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("plain.txt", host / "filelink");
+  fs::create_symlink("sub", host / "folderlink");
+  fs::create_symlink("missing", host / "dangling");
+
+  std::map<std::string, FolderEntry> entries = Listing(Text());
+  const std::map<std::string, uint32_t> expected = {
+      {".", attributeDirectory},
+      {"..", attributeDirectory},
+      {"plain.txt", 0},
+      {".hidden", attributeHidden},
+      {"sub", attributeDirectory},
+      {".dotfolder", attributeDirectory},
+      {"pipe", attributeSystem},
+      {"filelink", attributeSystem},
+      {"folderlink", attributeSystem},
+      {"dangling", attributeSystem},
+  };
+  ASSERT_EQ(entries.size(), expected.size());
+  for (const auto& [entryName, attributes] : expected) {
+    EXPECT_EQ(entries[entryName].attributes, attributes) << entryName;
+  }
+  EXPECT_EQ(entries["plain.txt"].size, 5u);
+}
+
+TEST_F(PosixPlatform, ListingGivesLocalTimesInTwoSecondSteps) {
+  struct Case {
+    int64_t seconds;
+    long nanoseconds;
+    DosTime local;
+  };
+  const Case cases[] = {
+      {1215949531, 999999999, {2008, 7, 13, 14, 45, 30}},  // odd second, cut down
+      {1215949530, 0, {2008, 7, 13, 14, 45, 30}},
+      {-315619200, 0, {1960, 1, 1, 3, 0, 0}},  // before 1980
+      {4417977600, 0, {2110, 1, 1, 3, 0, 0}},  // after 2107
+      {315529201, 0, {1980, 1, 1, 2, 0, 0}},   // UTC still in 1979
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    fs::path file = host / ("file" + std::to_string(i));
+    Write(file, "");
+    SetModified(file, cases[i].seconds, cases[i].nanoseconds);
+  }
+  std::map<std::string, FolderEntry> entries = Listing(Text());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const DosTime& got = entries["file" + std::to_string(i)].lastWrite;
+    EXPECT_TRUE(SameTime(got, cases[i].local))
+        << i << ": " << got.year << "-" << got.month << "-" << got.day << " " << got.hour << ":"
+        << got.minute << ":" << got.second;
+    EXPECT_TRUE(SameTime(got, DosTimeFromSeconds(cases[i].seconds + zoneOffset)));
+  }
+}
+
+TEST_F(PosixPlatform, ListingGivesTheFullLengthBeyondFourGiB) {
+  constexpr uint64_t fiveGiB = uint64_t{5} << 30;
+  int file = open((host / "sparse.bin").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(ftruncate(file, static_cast<off_t>(fiveGiB)), 0);
+  close(file);
+  EXPECT_EQ(Listing(Text())["sparse.bin"].size, fiveGiB);
+}
+
+TEST_F(PosixPlatform, ListingFailsWithNothingForWhatCannotBeListed) {
+  Write(host / "file.txt", "x");
+  std::vector<FolderEntry> entries = {FolderEntry{}};
+  for (const std::string& folder :
+       {Text("missing"), Text("file.txt"), std::string("Q:\\"), std::string("\\\\server\\share")}) {
+    EXPECT_FALSE(ListFolderEntries(folder, entries)) << folder;
+    EXPECT_TRUE(entries.empty()) << folder;
+  }
+  EXPECT_FALSE(SystemErrorText().empty());
+  // A drive root with the scanner's doubled backslash lists like the root.
+  EXPECT_EQ(Listing("T:\\\\" + name).count("file.txt"), 1u);
+}
+
+TEST_F(PosixPlatform, ExistenceTellsFilesFromFolders) {
+  Write(host / "file.txt", "x");
+  fs::create_directory(host / "sub");
+  fs::create_symlink("sub", host / "folderlink");
+  fs::create_symlink("missing", host / "dangling");
+  EXPECT_TRUE(IsExistingFile(Text("file.txt")));
+  EXPECT_FALSE(IsExistingFile(Text("sub")));
+  EXPECT_FALSE(IsExistingFile(Text("missing")));
+  EXPECT_FALSE(IsExistingFile(Text("file.txt\\")));
+  EXPECT_TRUE(IsExistingFile(Text("dangling")));
+  EXPECT_TRUE(IsExistingFolder(Text("sub")));
+  EXPECT_TRUE(IsExistingFolder(Text("sub\\")));
+  EXPECT_TRUE(IsExistingFolder(Text("folderlink")));
+  EXPECT_TRUE(IsExistingFolder("T:\\"));
+  EXPECT_TRUE(IsExistingFolder("T:"));
+  EXPECT_FALSE(IsExistingFolder(Text("file.txt")));
+  EXPECT_FALSE(IsExistingFolder("Q:\\"));
+  EXPECT_TRUE(IsExistingFolder(host.string()));
+}
+
+TEST_F(PosixPlatform, CreateFolderPathMakesEveryMissingFolder) {
+  EXPECT_TRUE(CreateFolderPath(Text("a\\b\\c")));
+  EXPECT_TRUE(fs::is_directory(host / "a" / "b" / "c"));
+  EXPECT_TRUE(CreateFolderPath(Text("a\\b\\c\\")));
+  EXPECT_TRUE(CreateFolderPath(Text("a\\d\\")));
+  EXPECT_TRUE(fs::is_directory(host / "a" / "d"));
+}
+
+TEST_F(PosixPlatform, CreateFolderPathFailsWhereAFileStands) {
+  Write(host / "file", "keep");
+  EXPECT_FALSE(CreateFolderPath(Text("file\\sub\\deeper")));
+  EXPECT_EQ(SystemErrorText(), "Not a directory");
+  EXPECT_FALSE(CreateFolderPath(Text("file")));
+  EXPECT_EQ(SystemErrorText(), "File exists");
+  EXPECT_EQ(Read(host / "file"), "keep");
+  EXPECT_FALSE(CreateFolderPath("Q:\\new"));
+}
+
+TEST_F(PosixPlatform, CopyKeepsContentsPermissionBitsAndLastWriteTime) {
+  std::string contents(3 * 1024 * 1024 + 17, '\0');
+  for (size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>(i * 7 % 251);
+  Write(host / "source.bin", contents);
+  ASSERT_EQ(chmod((host / "source.bin").c_str(), 0751), 0);
+  SetModified(host / "source.bin", 1215949531, 123456789);
+  fs::create_directory(host / "to");
+
+  ASSERT_TRUE(CopyFileFailSafe(Text("source.bin"), Text("to\\copy.bin"))) << SystemErrorText();
+  EXPECT_EQ(Read(host / "to" / "copy.bin"), contents);
+  struct stat copy = StatusOf(host / "to" / "copy.bin");
+  EXPECT_EQ(copy.st_mode & 07777, 0751u);
+  EXPECT_EQ(copy.st_mtim.tv_sec, 1215949531);
+  EXPECT_EQ(copy.st_mtim.tv_nsec, 123456789);
+  EXPECT_EQ(Names(host / "to"), std::vector<std::string>{"copy.bin"});
+}
+
+TEST_F(PosixPlatform, CopyReplacesAnExistingTarget) {
+  Write(host / "new.txt", "new contents");
+  Write(host / "old.txt", "old contents, longer than the new ones");
+  ASSERT_EQ(chmod((host / "new.txt").c_str(), 0600), 0);
+  ASSERT_EQ(chmod((host / "old.txt").c_str(), 0644), 0);
+  SetModified(host / "new.txt", 1500000000);
+
+  ASSERT_TRUE(CopyFileFailSafe(Text("new.txt"), Text("old.txt"))) << SystemErrorText();
+  EXPECT_EQ(Read(host / "old.txt"), "new contents");
+  EXPECT_EQ(StatusOf(host / "old.txt").st_mode & 07777, 0600u);
+  EXPECT_EQ(StatusOf(host / "old.txt").st_mtim.tv_sec, 1500000000);
+  EXPECT_EQ(Names(host), (std::vector<std::string>{"new.txt", "old.txt"}));
+}
+
+TEST_F(PosixPlatform, CopyOntoAFolderFailsAndLeavesNoTemporaryFile) {
+  Write(host / "source.txt", "data");
+  fs::create_directories(host / "target.txt" / "inside");
+  EXPECT_FALSE(CopyFileFailSafe(Text("source.txt"), Text("target.txt")));
+  EXPECT_EQ(SystemErrorText(), "Is a directory");
+  EXPECT_TRUE(fs::is_directory(host / "target.txt" / "inside"));
+  EXPECT_EQ(Names(host), (std::vector<std::string>{"source.txt", "target.txt"}));
+}
+
+TEST_F(PosixPlatform, CopyOfAVanishedSourceFailsAndKeepsTheTarget) {
+  Write(host / "target.txt", "still here");
+  EXPECT_FALSE(CopyFileFailSafe(Text("gone.txt"), Text("target.txt")));
+  EXPECT_EQ(SystemErrorText(), "No such file or directory");
+  EXPECT_EQ(Read(host / "target.txt"), "still here");
+  EXPECT_EQ(Names(host), std::vector<std::string>{"target.txt"});
+}
+
+TEST_F(PosixPlatform, CopyFailsWhereTheTargetFolderIsMissingOrAFileOrAFolderIsTheSource) {
+  Write(host / "source.txt", "data");
+  Write(host / "file", "x");
+  fs::create_directory(host / "folder");
+  EXPECT_FALSE(CopyFileFailSafe(Text("source.txt"), Text("missing\\copy.txt")));
+  EXPECT_FALSE(CopyFileFailSafe(Text("source.txt"), Text("file\\copy.txt")));
+  EXPECT_FALSE(CopyFileFailSafe(Text("folder"), Text("copy.txt")));
+  EXPECT_FALSE(CopyFileFailSafe(Text("source.txt"), "Q:\\copy.txt"));
+  EXPECT_EQ(Names(host), (std::vector<std::string>{"file", "folder", "source.txt"}));
+  EXPECT_TRUE(fs::is_empty(host / "folder"));
+}
+
+fs::path TrashFolder() {
+  return Sandbox() / "xdg" / "data" / "Trash";
+}
+
+TEST_F(PosixPlatform, RecycleMovesTheFileToTheTrashMakingTheDataFolder) {
+  Write(host / "doomed.txt", "recycled contents");
+  ASSERT_TRUE(DeleteFileEntry(Text("doomed.txt"), true)) << SystemErrorText();
+  EXPECT_FALSE(fs::exists(host / "doomed.txt"));
+  bool found = false;
+  for (const auto& entry : fs::directory_iterator(TrashFolder() / "files")) {
+    if (entry.path().filename().string().rfind("doomed", 0) != 0) continue;
+    found = true;
+    EXPECT_EQ(Read(entry.path()), "recycled contents");
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(PosixPlatform, RecycleFailsWhenTheTrashCannotBeMadeAndNeverDeletes) {
+  fs::create_directories(TrashFolder().parent_path());
+  fs::path moved = TrashFolder().string() + ".aside";
+  if (fs::exists(TrashFolder())) fs::rename(TrashFolder(), moved);
+  Write(TrashFolder(), "a file where the trash must go");
+  Write(host / "kept.txt", "kept");
+
+  EXPECT_FALSE(DeleteFileEntry(Text("kept.txt"), true));
+  EXPECT_FALSE(SystemErrorText().empty());
+  EXPECT_NE(SystemErrorText().back(), '.');
+  EXPECT_EQ(Read(host / "kept.txt"), "kept");
+
+  fs::remove(TrashFolder());
+  if (fs::exists(moved)) fs::rename(moved, TrashFolder());
+}
+
+TEST_F(PosixPlatform, FinalDeletionRemovesOnlyFiles) {
+  Write(host / "doomed.txt", "x");
+  fs::create_directories(host / "folder" / "inside");
+  ASSERT_TRUE(DeleteFileEntry(Text("doomed.txt"), false)) << SystemErrorText();
+  EXPECT_FALSE(fs::exists(host / "doomed.txt"));
+  EXPECT_FALSE(DeleteFileEntry(Text("doomed.txt"), false));
+  EXPECT_EQ(SystemErrorText(), "No such file or directory");
+  EXPECT_FALSE(DeleteFileEntry(Text("folder"), false));
+  EXPECT_FALSE(DeleteFileEntry(Text("folder"), true));
+  EXPECT_TRUE(fs::is_directory(host / "folder" / "inside"));
+  EXPECT_FALSE(DeleteFileEntry("Q:\\doomed.txt", false));
+}
+
+TEST_F(PosixPlatform, TextFilesAreWrittenWithCrLfAndReadByTheLineRules) {
+  ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"one", "", "three"}, WriteMode::Create));
+  ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"four"}, WriteMode::Append));
+  EXPECT_EQ(Read(host / "list.txt"), "one\r\n\r\nthree\r\nfour\r\n");
+  ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"fresh"}, WriteMode::Create));
+  EXPECT_EQ(Read(host / "list.txt"), "fresh\r\n");
+  ASSERT_TRUE(WriteTextFile(Text("new.txt"), {"appended"}, WriteMode::Append));
+  EXPECT_EQ(Read(host / "new.txt"), "appended\r\n");
+
+  Write(host / "mixed.txt", "unix\nwindows\r\nlone\rcr\nlast\x1aignored\n");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ReadTextFile(Text("mixed.txt"), lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"unix", "windows", "lonecr", "last"}));
+}
+
+TEST_F(PosixPlatform, TextFilesThatCannotBeOpenedFail) {
+  Write(host / "file", "x");
+  fs::create_directory(host / "folder");
+  std::vector<std::string> lines = {"left over"};
+  EXPECT_FALSE(ReadTextFile(Text("missing.txt"), lines));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_FALSE(ReadTextFile(Text("folder"), lines));
+  EXPECT_FALSE(WriteTextFile(Text("file\\inner.txt"), {"x"}, WriteMode::Create));
+  EXPECT_EQ(SystemErrorText(), "Not a directory");
+  EXPECT_FALSE(WriteTextFile(Text("folder"), {"x"}, WriteMode::Append));
+  EXPECT_FALSE(WriteTextFile("Q:\\x.txt", {"x"}, WriteMode::Create));
+}
+
+// Sets or clears environment variables for one test and puts them back.
+class ScopedEnvironment {
+ public:
+  void Set(const char* variable, const char* value) {
+    if (saved_.count(variable) == 0) {
+      const char* old = std::getenv(variable);
+      saved_[variable] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value)
+      setenv(variable, value, 1);
+    else
+      unsetenv(variable);
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [variable, value] : saved_) {
+      if (value)
+        setenv(variable.c_str(), value->c_str(), 1);
+      else
+        unsetenv(variable.c_str());
+    }
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST_F(PosixPlatform, DocumentsFolderIsDriveTextInsideADriveElseAHostPath) {
+  ScopedEnvironment environment;
+  environment.Set("TWINFOLD_DOCUMENTS", (host / "My Docs/").c_str());
+  EXPECT_EQ(DocumentsFolder(), Text("My Docs"));
+  fs::path outside = Sandbox() / "elsewhere";
+  environment.Set("TWINFOLD_DOCUMENTS", outside.c_str());
+  EXPECT_EQ(DocumentsFolder(), outside.string());
+
+  environment.Set("TWINFOLD_DOCUMENTS", nullptr);
+  environment.Set("HOME", host.c_str());
+  environment.Set("XDG_CONFIG_HOME", (host / "config").c_str());
+  EXPECT_EQ(DocumentsFolder(), Text("Documents"));
+  fs::create_directory(host / "config");
+  Write(host / "config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  EXPECT_EQ(DocumentsFolder(), Text("Dokumente"));
+
+  environment.Set("HOME", nullptr);
+  EXPECT_EQ(DocumentsFolder(), "");
+}
+
+TEST_F(PosixPlatform, HostPathArgumentsBecomeDriveText) {
+  fs::create_directory(host / "Docs");
+  std::string previous = fs::current_path();
+  fs::current_path(host);
+  std::string outside = (Sandbox() / "outside").string();
+  std::vector<std::string> given = {
+      "twinfold",          (host / "Docs").string(),   "Docs", "./Docs/../Docs/", "T:\\as\\typed",
+      "\\\\server\\share", (Sandbox() / "T").string(), outside};
+  std::vector<char*> argv;
+  for (std::string& argument : given) argv.push_back(argument.data());
+  InitPlatform(static_cast<int>(argv.size()), argv.data());
+  fs::current_path(previous);
+
+  const std::vector<std::string>& arguments = CommandLineArguments();
+  ASSERT_EQ(arguments.size(), given.size() - 1);
+  EXPECT_EQ(arguments[0], Text("Docs"));
+  EXPECT_EQ(arguments[1], Text("Docs"));
+  EXPECT_EQ(arguments[2], Text("Docs\\"));
+  EXPECT_EQ(arguments[3], "T:\\as\\typed");
+  EXPECT_EQ(arguments[4], "\\\\server\\share");
+  EXPECT_EQ(arguments[5], "T:\\");
+  // Outside every drive the mount point gets the first free letter from E.
+  ASSERT_EQ(arguments[6].substr(0, 3), "E:\\");
+  fs::create_directory(outside);
+  EXPECT_TRUE(IsExistingFolder(arguments[6]));
+  fs::remove(outside);
+}
+
+}  // namespace
