@@ -27,7 +27,7 @@ std::string ScreenPath(std::string_view fullPath) {
   return shown;
 }
 
-std::string UpperCased(std::string_view text) {
+std::string UpperLetters(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -14,4 +14,4 @@ std::string NumberedLine(int number, int width, std::string_view text);
 std::string ScreenPath(std::string_view fullPath);
 
 // Only the letters a to z change.
-std::string UpperCased(std::string_view text);
+std::string UpperLetters(std::string_view text);

@@ -67,8 +67,8 @@ TEST(ScreenPath, CutOnlyBeyondSeventyTwo) {
   EXPECT_EQ(ScreenPath(""), "");
 }
 
-TEST(UpperCased, OnlyAToZ) {
-  EXPECT_EQ(UpperCased("cm 1z \xe4\xb5{}"), "CM 1Z \xe4\xb5{}");
+TEST(UpperLetters, OnlyAToZ) {
+  EXPECT_EQ(UpperLetters("cm 1z \xe4\xb5{}"), "CM 1Z \xe4\xb5{}");
 }
 
 TEST(MenuSymbol, FormsPerMode) {

@@ -26,7 +26,7 @@ char AskAnswer(const std::string& fullPath) {
       ReadKeyChar();
       continue;
     }
-    std::string key = UpperCased(std::string(1, static_cast<char>(code)));
+    std::string key = UpperLetters(std::string(1, static_cast<char>(code)));
     if (key == "D" || key == "R" || key == "A" || key == "X") {
       WriteLine(key);
       return key[0];

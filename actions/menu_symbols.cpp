@@ -18,7 +18,7 @@ constexpr std::string_view menuSymbols[] = {"S", "MC", "CM", "MR", "C0", "M0", "
 }  // namespace
 
 std::string MenuSymbol(std::string_view line, bool folderPairMode) {
-  std::string symbol = UpperCased(line);
+  std::string symbol = UpperLetters(line);
   if (folderPairMode) {
     for (const NumericForm& form : numericForms) {
       if (symbol == form.numeric) return std::string(form.letters);
