@@ -303,6 +303,10 @@ int LargestWindowRows() {
 
 void SetWindowRect(int16_t, int16_t, int16_t, int16_t) {}
 
+int TerminalRows() {
+  return outputIsTerminal ? consoleWindow.bottom - consoleWindow.top + 1 : 0;
+}
+
 void SetOutputCodePage(unsigned) {}
 
 void SetTextAttribute(uint8_t attribute) {

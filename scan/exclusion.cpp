@@ -1,5 +1,6 @@
 #include "scan/exclusion.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,10 +74,12 @@ void ReadRuleLines(std::vector<std::string> lines, const std::string& path) {
         AddRule(exclusionRules.namePrefixes, line.substr(1, prefixLength), path);
         break;
       case '.':
-        AddRule(exclusionRules.excludedSuffixes, line, path);
+        AddRule(exclusionRules.excludedSuffixes, std::move(line), path);
         break;
       case '/':
-        AddRule(exclusionRules.sizeOnlySuffixes, "." + line.substr(1, sizeOnlyLength), path);
+        line[0] = '.';
+        line.resize(std::min(line.size(), 1 + sizeOnlyLength));
+        AddRule(exclusionRules.sizeOnlySuffixes, std::move(line), path);
         break;
       default:
         break;

@@ -68,7 +68,8 @@ TEST(ConsoleTerminal, KeysGiveTheCodesOfTheKeyTable) {
 TEST(ConsoleTerminal, ScreenIsTitledAndPaintedInTheNormalColours) {
   if (OnWine()) GTEST_SKIP() << "the Windows console's own sequences differ";
   Sandbox box;
-  auto result = RunInTerminal(box, {"C:\\"}, {"\r"});
+  // N answers the subfolder question; ENTER the closing line.
+  auto result = RunInTerminal(box, {"C:\\"}, {"N", "\r"});
   ASSERT_EQ(result.status, 0) << result.output;
   const std::string& out = result.output;
   size_t title = out.find("\x1b]0;  Twinfold  2011-02-17   QX\x07");

@@ -319,7 +319,7 @@ TEST(Intake, FolderListLinesAreCompletedOnTheDiskOfTheFile) {
             "Work\\Docs\r\n"
             "\r\n"
             "z:\\Music\\\n"
-            "-- skipped --\r\n"
+            "-- . --\r\n"
             "\\Pics\r\n"
             "D:\\Data\r\n"
             "Z:\\Up\r\n"
