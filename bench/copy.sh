@@ -61,6 +61,7 @@ for d in $(seq -w 1 20); do
   done
 done
 bench "2000 small files"
+[ -n "${SMALL_ONLY:-}" ] && exit 0
 
 mkdir -p "$work/c/src"
 head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/c/src/big.bin"
