@@ -121,12 +121,13 @@ void RunCommandMenu() {
   WorkOutActions(offers);
   offers.canSave = offers.canCopyToExtra || offers.canCopyToInternal;
   if (!offers.canSave) return;
-  std::string symbol;
-  do {
+  // X ends the menu, and so does an action that leaves nothing to copy or delete.
+  bool finished = false;
+  while (!finished) {
     DrawMenu(offers);
-    symbol = ReadSymbol();
+    std::string symbol = ReadSymbol();
     Perform(offers, symbol);
     WorkOutActions(offers);
-    if (!AnyAction(offers)) symbol = "X";
-  } while (symbol != "X");
+    finished = symbol == "X" || !AnyAction(offers);
+  }
 }
