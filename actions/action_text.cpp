@@ -26,11 +26,3 @@ std::string ScreenPath(std::string_view fullPath) {
   shown += fullPath.substr(fullPath.size() - screenTailLength);
   return shown;
 }
-
-std::string UpperLetters(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}

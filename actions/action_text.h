@@ -12,6 +12,3 @@ std::string NumberedLine(int number, int width, std::string_view text);
 // A path as one line of the screen holds it: longer than 72 characters, its
 // first 30, " .... " and its last 36.
 std::string ScreenPath(std::string_view fullPath);
-
-// Only the letters a to z change.
-std::string UpperLetters(std::string_view text);

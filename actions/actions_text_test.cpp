@@ -67,10 +67,6 @@ TEST(ScreenPath, CutOnlyBeyondSeventyTwo) {
   EXPECT_EQ(ScreenPath(""), "");
 }
 
-TEST(UpperLetters, OnlyAToZ) {
-  EXPECT_EQ(UpperLetters("cm 1z \xe4\xb5{}"), "CM 1Z \xe4\xb5{}");
-}
-
 TEST(MenuSymbol, FormsPerMode) {
   struct Case {
     const char* line;

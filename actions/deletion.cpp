@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "pairing/intake.h"
 #include "platform/files.h"
+#include "platform/upper_case.h"
 
 namespace {
 
@@ -26,10 +27,10 @@ char AskAnswer(const std::string& fullPath) {
       ReadKeyChar();
       continue;
     }
-    std::string key = UpperLetters(std::string(1, static_cast<char>(code)));
-    if (key == "D" || key == "R" || key == "A" || key == "X") {
-      WriteLine(key);
-      return key[0];
+    char key = UpperLetter(static_cast<char>(code));
+    if (key == 'D' || key == 'R' || key == 'A' || key == 'X') {
+      WriteLine(std::string(1, key));
+      return key;
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "actions/menu_symbols.h"
 
 #include "actions/action_text.h"
+#include "platform/upper_case.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr std::string_view menuSymbols[] = {"S", "MC", "CM", "MR", "C0", "M0", "
 }  // namespace
 
 std::string MenuSymbol(std::string_view line, bool folderPairMode) {
-  std::string symbol = UpperLetters(line);
+  std::string symbol = UpperCased(line);
   if (folderPairMode) {
     for (const NumericForm& form : numericForms) {
       if (symbol == form.numeric) return std::string(form.letters);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/upper_case.h"
 #include "scan/side_tables.h"
 
 namespace {
@@ -14,8 +15,7 @@ std::vector<uint32_t> slots;
 uint64_t slotMask = 0;
 
 inline unsigned char KeyByte(char c) {
-  auto b = static_cast<unsigned char>(c);
-  return (b >= 'a' && b <= 'z') ? static_cast<unsigned char>(b - ('a' - 'A')) : b;
+  return static_cast<unsigned char>(UpperLetter(c));
 }
 
 uint64_t KeyHash(int32_t pairNo, std::string_view relPath) {

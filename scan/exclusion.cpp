@@ -9,6 +9,7 @@
 #include "pairing/intake.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
+#include "platform/upper_case.h"
 
 ExclusionRules exclusionRules;
 
@@ -19,13 +20,10 @@ constexpr size_t prefixLength = 99;
 constexpr size_t sizeOnlyLength = 999;
 
 // Letters outside a to z keep their case: the locale's folding is not reproduced.
-char FoldCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    if (UpperLetter(a[i]) != UpperLetter(b[i])) return false;
   }
   return true;
 }
@@ -67,7 +65,7 @@ void LoadExclusionRules() {
 void ReadRuleLines(std::vector<std::string> lines, const std::string& path) {
   exclusionRules = {};
   for (std::string& line : lines) {
-    for (char& c : line) c = FoldCase(c);
+    for (char& c : line) c = UpperLetter(c);
     if (line.size() < 2) continue;
     switch (line[0]) {
       case ':':
