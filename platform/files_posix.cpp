@@ -45,10 +45,6 @@ FolderEntry EntryOf(int folder, const char* name, int64_t offset) {
   return entry;
 }
 
-bool IsDotEntry(const std::string& name) {
-  return name == "." || name == "..";
-}
-
 }  // namespace
 
 bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
@@ -65,7 +61,6 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
     return false;
   }
   int handle = dirfd(listing);
-  int dots = 0;
   int readError = 0;
   for (;;) {
     errno = 0;
@@ -75,23 +70,12 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
       break;
     }
     entries.push_back(EntryOf(handle, found->d_name, offset));
-    if (IsDotEntry(entries.back().name)) ++dots;
   }
   closedir(listing);
   if (readError != 0) {
     entries.clear();
     SetSystemError(readError);
     return false;
-  }
-  // Some file systems list no "." and ".."; every caller may rely on them.
-  if (dots < 2) {
-    std::vector<FolderEntry> own;
-    for (const char* name : {".", ".."}) {
-      bool listed = false;
-      for (const FolderEntry& entry : entries) listed = listed || entry.name == name;
-      if (!listed) own.push_back(FolderEntry{name, attributeDirectory, 0, DosTime{}});
-    }
-    entries.insert(entries.begin(), own.begin(), own.end());
   }
   return true;
 }
@@ -138,6 +122,13 @@ bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
   int file = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (file < 0) {
     SetSystemError(errno);
+    return false;
+  }
+  // A fifo or device in a text file's place would read as empty or never end.
+  struct stat status;
+  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    SetSystemError(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    close(file);
     return false;
   }
   std::string bytes;

@@ -12,7 +12,16 @@
 
 namespace {
 
-constexpr uint32_t leftOutAttributes = attributeHidden | attributeSystem | attributeDirectory;
+constexpr uint32_t leftOutAttributes = attributeHidden | attributeSystem;
+constexpr const char* leftOutNotice =
+    "Names holding a backslash or a control character are left out in ";
+
+bool HasWindowsText(const std::string& name) {
+  for (char c : name) {
+    if (c == '\\' || static_cast<unsigned char>(c) < 32) return false;
+  }
+  return true;
+}
 
 // What ScanFolder appends to: set by ScanSide for each pair.
 std::vector<FileEntry>* scanTable = nullptr;
@@ -46,21 +55,25 @@ void ScanFolder(const std::string& folder) {
   {
     std::vector<FolderEntry> entries;
     if (!ListFolderEntries(folder, entries)) return;
-    bool backslashNoted = false;
+    bool leftOutNoted = false;
     for (FolderEntry& entry : entries) {
       if (entry.name == "." || entry.name == "..") continue;
-      // Such a name has no Windows text; say so once for the folder.
-      if (entry.name.find('\\') != std::string::npos) {
-        if (!backslashNoted) WriteLine("Names holding a backslash are left out in " + folder);
-        backslashNoted = true;
+      bool isFolder = (entry.attributes & attributeDirectory) != 0;
+      if (isFolder ? !includeSubfolders
+                   : (entry.attributes & leftOutAttributes) != 0 || IsExcludedName(entry.name)) {
         continue;
       }
-      if (includeSubfolders && (entry.attributes & attributeDirectory) != 0) {
+      // Such a name has no Windows text and would break the lines of the
+      // program's files; say so once for the folder.
+      if (!HasWindowsText(entry.name)) {
+        if (!leftOutNoted) WriteLine(leftOutNotice + folder);
+        leftOutNoted = true;
+        continue;
+      }
+      if (isFolder) {
         subfolders.push_back(std::move(entry.name));
         continue;
       }
-      if ((entry.attributes & leftOutAttributes) != 0) continue;
-      if (IsExcludedName(entry.name)) continue;
       AddFile(folder, entry);
     }
   }

@@ -143,16 +143,26 @@ TEST(Scan, LinksAndOtherEntriesAreSystemFiles) {
   EXPECT_EQ(outcome.newInternal, (Texts{"C:\\Data\\elsewhere\\far.txt"}));
 }
 
-TEST(Scan, NamesHoldingABackslashAreLeftOutWithANotice) {
-  if (OnWine()) GTEST_SKIP() << "Windows names cannot hold a backslash";
+TEST(Scan, NamesWithoutWindowsTextAreLeftOutWithANotice) {
+  if (OnWine()) GTEST_SKIP() << "Windows names cannot hold a backslash or a control character";
   Pair pair;
   Put(pair.extra / "sub" / "a\\b.txt", 3);
-  Put(pair.extra / "sub" / "c\\d.txt", 3);
+  Put(pair.extra / "sub" / "line\nend.txt", 3);
   Put(pair.extra / "sub" / "ok.txt", 3);
+  Put(pair.extra / "other" / "c\rd.txt", 3);
+  // Left out anyway, so worth no notice: hidden, and excluded by name.
+  Put(pair.extra / "quiet" / ".x\\y", 3);
+  Put(pair.extra / "quiet" / "x\\y.tmp", 3);
   Outcome outcome = pair.Run();
-  EXPECT_EQ(Head(outcome, 2), (Texts{"Scanning extramemory ...",
-                                     "Names holding a backslash are left out in "
-                                     "E:\\Data\\sub"}));
+  Texts notices;
+  for (const auto& line : outcome.lines) {
+    if (line.rfind("Names holding", 0) == 0) notices.push_back(line);
+  }
+  std::sort(notices.begin(), notices.end());
+  EXPECT_EQ(
+      notices,
+      (Texts{"Names holding a backslash or a control character are left out in E:\\Data\\other",
+             "Names holding a backslash or a control character are left out in E:\\Data\\sub"}));
   EXPECT_EQ(outcome.newExtra, (Texts{"E:\\Data\\sub\\ok.txt"}));
 }
 
