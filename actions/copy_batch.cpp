@@ -45,8 +45,9 @@ void CopyList(const char* title, const std::vector<ResultEntry>& entries, Side f
     const ResultEntry& entry = entries[i];
     WriteLine(NumberedLine(static_cast<int>(i + 1), batchNumberWidth, entry.relPath.substr(1)) +
               SizeText(entry.size));
-    CopyOneFile(PairRoot(entry.pairNo, from) + entry.relPath,
-                PairRoot(entry.pairNo, to) + entry.relPath);
+    const std::string& targetRoot = PairRoot(entry.pairNo, to);
+    CopyOneFile(PairRoot(entry.pairNo, from) + entry.relPath, targetRoot + entry.relPath,
+                targetRoot);
   }
 }
 
@@ -73,10 +74,12 @@ void RunCopyBatch(CopyDirection direction) {
   updatedFiles.clear();
 }
 
-void CopyOneFile(const std::string& source, const std::string& target) {
+void CopyOneFile(const std::string& source, const std::string& target,
+                 const std::string& targetRoot) {
   StopOnEscape();
   std::string folder = target.substr(0, target.rfind('\\') + 1);
-  if (!IsExistingFolder(folder) && !CreateFolderPath(folder)) {
+  // A link where a folder must be is no folder, as a file there is none.
+  if (CrossesLink(targetRoot, folder) || (!IsExistingFolder(folder) && !CreateFolderPath(folder))) {
     WriteLine("NB: operation failed (new folder cannot created)");
     WriteText("Press ENTER to continue!");
     FlushConsole();

@@ -1,6 +1,5 @@
 #include "actions/menu_symbols.h"
 
-#include "actions/action_text.h"
 #include "platform/upper_case.h"
 
 namespace {

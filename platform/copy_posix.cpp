@@ -59,8 +59,6 @@ std::string FolderOfFile(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Contents, permission bits and times of the open source into a new
-// temporary file beside the target; its name is left in temporary.
 // The file mode creation mask, read once: it cannot be read without setting it.
 mode_t CreationMask() {
   static const mode_t mask = [] {
@@ -89,6 +87,8 @@ int CreateTemporary(const std::string& folder, mode_t mode, std::string& tempora
   return -1;
 }
 
+// Contents, permission bits and times of the open source into a new
+// temporary file beside the target; its name is left in temporary.
 bool WriteTemporaryCopy(int from, const struct stat& status, const std::string& target,
                         std::string& temporary) {
   mode_t mode = status.st_mode & 07777;
@@ -123,18 +123,16 @@ bool CopyFileFailSafe(const std::string& source, const std::string& target) {
     return false;
   }
   struct stat status;
-  if (fstat(input, &status) != 0 || !S_ISREG(status.st_mode)) {
-    int failure = errno;
-    SetSystemError(fstat(input, &status) != 0 ? failure
-                   : S_ISDIR(status.st_mode)  ? EISDIR
-                                              : EINVAL);
+  bool known = fstat(input, &status) == 0;
+  if (!known || !S_ISREG(status.st_mode)) {
+    SetSystemError(!known ? errno : S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
     close(input);
     return false;
   }
   // A target that an overwrite could not open fails before anything is written.
   struct stat existing;
   if (stat(to.c_str(), &existing) == 0) {
-    int refusal = S_ISDIR(existing.st_mode) ? EISDIR : access(to.c_str(), W_OK) != 0 ? EACCES : 0;
+    int refusal = S_ISDIR(existing.st_mode) ? EISDIR : access(to.c_str(), W_OK) != 0 ? errno : 0;
     if (refusal != 0) {
       SetSystemError(refusal);
       close(input);

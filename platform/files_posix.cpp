@@ -93,6 +93,18 @@ bool IsExistingFolder(const std::string& path) {
   return !host.empty() && stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool CrossesLink(const std::string& root, const std::string& path) {
+  if (path.compare(0, root.size(), root) != 0) return false;
+  for (size_t end = path.find('\\', root.size() + 1); end != std::string::npos;
+       end = path.find('\\', end + 1)) {
+    std::string host = HostPath(path.substr(0, end));
+    struct stat status;
+    if (host.empty() || lstat(host.c_str(), &status) != 0) return false;
+    if (S_ISLNK(status.st_mode)) return true;
+  }
+  return false;
+}
+
 bool CreateFolderPath(const std::string& path) {
   std::string host = HostPath(path);
   if (host.empty()) {
@@ -158,8 +170,8 @@ bool WriteTextFile(const std::string& path, const std::vector<std::string>& line
     SetSystemError(ENOENT);
     return false;
   }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK |
-              (mode == WriteMode::Append ? O_APPEND : O_TRUNC);
+  bool create = mode == WriteMode::Create;
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (create ? O_EXCL : O_APPEND);
   int file = open(host.c_str(), flags, 0666);
   if (file < 0) {
     SetSystemError(errno);
@@ -167,19 +179,17 @@ bool WriteTextFile(const std::string& path, const std::vector<std::string>& line
   }
   std::string text = JoinTextLines(lines);
   size_t done = 0;
-  while (done < text.size()) {
+  int failure = 0;
+  while (done < text.size() && failure == 0) {
     ssize_t count = write(file, text.data() + done, text.size() - done);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      SetSystemError(errno);
-      close(file);
-      return false;
-    }
-    done += static_cast<size_t>(count);
+    if (count < 0) failure = errno;
+    if (count > 0) done += static_cast<size_t>(count);
   }
-  if (close(file) != 0) {
-    SetSystemError(errno);
-    return false;
-  }
-  return true;
+  if (close(file) != 0 && failure == 0) failure = errno;
+  if (failure == 0) return true;
+  // A new file that could not be written whole is not left behind half done.
+  if (create) unlink(host.c_str());
+  SetSystemError(failure);
+  return false;
 }

@@ -337,8 +337,9 @@ TEST_F(PosixPlatform, TextFilesAreWrittenWithCrLfAndReadByTheLineRules) {
   ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"one", "", "three"}, WriteMode::Create));
   ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"four"}, WriteMode::Append));
   EXPECT_EQ(Read(host / "list.txt"), "one\r\n\r\nthree\r\nfour\r\n");
-  ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"fresh"}, WriteMode::Create));
-  EXPECT_EQ(Read(host / "list.txt"), "fresh\r\n");
+  // A new file is new: one of that name is never emptied.
+  EXPECT_FALSE(WriteTextFile(Text("list.txt"), {"fresh"}, WriteMode::Create));
+  EXPECT_EQ(Read(host / "list.txt"), "one\r\n\r\nthree\r\nfour\r\n");
   ASSERT_TRUE(WriteTextFile(Text("new.txt"), {"appended"}, WriteMode::Append));
   EXPECT_EQ(Read(host / "new.txt"), "appended\r\n");
 

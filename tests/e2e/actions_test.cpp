@@ -467,6 +467,23 @@ TEST(CopyBatch, AFolderThatCannotBeCreatedIsReportedWithAPauseAndNotLogged) {
   EXPECT_FALSE(fs::exists(docs.box.Drive('E') / logName));
 }
 
+TEST(CopyBatch, AFolderLinkOnTheTargetSideIsNeverWrittenThrough) {
+  if (OnWine()) GTEST_SKIP() << "a POSIX symbolic link";
+  Docs docs;
+  // The scan never follows the link, so the newer file behind it was never compared.
+  fs::path outside = docs.box.root / "outside";
+  Put(outside / "notes.txt", "newer work", newer);
+  fs::create_directory_symlink(outside, docs.e / "linked");
+  Put(docs.c / "linked" / "notes.txt", "stale");
+  auto result = docs.Go("CM\n\nX\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(From(Report(result), "New files:"),
+            Cat({{"New files:", " 1) linked\\notes.txt : 0.005 KB",
+                  "NB: operation failed (new folder cannot created)",
+                  "Press ENTER to continue!Date and time: <date> all done, press ENTER!"}}));
+  EXPECT_EQ(ReadFile(outside / "notes.txt"), "newer work");
+}
+
 TEST(CopyBatch, ARunWithoutFailuresLeavesAnExistingLogUntouched) {
   Docs docs;
   Put(docs.c / "a.txt", "a");
@@ -555,7 +572,7 @@ TEST(CopyBatch, EscBeforeTheFirstFileEndsTheRunWithoutCopying) {
   EXPECT_FALSE(fs::exists(docs.e / "sub"));
 }
 
-TEST(CopyBatch, EscBetweenFilesStopsBeforeTheNextOneOnlyTheLastKeyCounts) {
+TEST(CopyBatch, EscBetweenFilesStopsBeforeTheNextOneAnotherKeyDoesNot) {
   if (OnWine()) GTEST_SKIP() << "pseudo-terminal escape sequences: POSIX only";
   for (bool escLast : {true, false}) {
     SCOPED_TRACE(escLast);
@@ -564,7 +581,8 @@ TEST(CopyBatch, EscBetweenFilesStopsBeforeTheNextOneOnlyTheLastKeyCounts) {
     Put(docs.e / "p", "a file where the folder must go");  // the batch waits here
     Put(docs.c / "g.txt", "new", newer);
     Put(docs.e / "g.txt", "old");
-    // ENTER at the pause, then Esc alone or Esc and another key.
+    // ENTER at the pause, then Esc alone, or Esc with a key right behind it,
+    // which a terminal sends for Alt+Z and which is no Esc.
     auto result = RunInTerminal(docs.box, {"E:\\Docs"},
                                 {"S", "CM\r", escLast ? "\r\x1b" : "\r\x1bz", "X\r", "\r"});
     EXPECT_EQ(result.status, 0);
