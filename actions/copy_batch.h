@@ -6,5 +6,8 @@
 enum class CopyDirection { ToExtra, ToInternal };
 
 void RunCopyBatch(CopyDirection direction);
-void CopyOneFile(const std::string& source, const std::string& target);
+// targetRoot is the root of the pair on the target side: no folder link below
+// it is written through.
+void CopyOneFile(const std::string& source, const std::string& target,
+                 const std::string& targetRoot);
 std::string SizeText(uint64_t size);

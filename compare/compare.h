@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "scan/side_tables.h"
+
 inline constexpr int resultCapacity = 100000;
 
 struct ResultEntry {
@@ -24,3 +26,7 @@ struct ResultLists {
 extern ResultLists resultLists;
 
 void CompareSides();
+
+// What a pair of partner files yields.
+enum class PairOutcome { Equal, Conflict, UpdatedInternal, UpdatedExtra, NoList };
+PairOutcome ComparePair(const FileEntry& internal, const FileEntry& extra);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -35,6 +36,7 @@ ConsoleWindow consoleWindow;
 uint8_t textAttribute = 0;
 std::string output;   // written but not yet flushed
 std::string pending;  // bytes read from standard input but not yet taken
+termios startMode{};  // the terminal's mode before the run, given back at its end
 
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -221,6 +223,30 @@ bool Opened(int fd, bool forWriting) {
   return false;
 }
 
+void GiveBackTerminal() {
+  tcsetattr(STDIN_FILENO, TCSANOW, &startMode);
+}
+
+void GiveBackTerminalAndDie(int signalNumber) {
+  GiveBackTerminal();
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+// Between reads the terminal echoes nothing, as a console does not show keys
+// pressed during a copy; Ctrl+C still stops the program there. The start mode
+// comes back at every end of the process.
+void QuietenTerminal() {
+  startMode = TerminalMode();
+  atexit(GiveBackTerminal);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    signal(signalNumber, GiveBackTerminalAndDie);
+  }
+  termios quiet = startMode;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  SetTerminalMode(quiet);
+}
+
 }  // namespace
 
 void InitConsole() {
@@ -231,6 +257,7 @@ void InitConsole() {
   signal(SIGPIPE, SIG_IGN);
   inputIsTerminal = isatty(STDIN_FILENO) != 0;
   outputIsTerminal = isatty(STDOUT_FILENO) != 0;
+  if (inputIsTerminal) QuietenTerminal();
   textAttribute = terminalAttribute;
   if (outputIsTerminal) {
     winsize size{};

@@ -19,7 +19,9 @@ inline constexpr uint32_t shiftPressed = 0x10;
 
 // 0..255 a character, 256 + n the extended code n, -1 no code.
 inline constexpr int16_t noCode = -1;
-inline constexpr int16_t Ext(int n) { return static_cast<int16_t>(256 + n); }
+inline constexpr int16_t Ext(int n) {
+  return static_cast<int16_t>(256 + n);
+}
 
 struct KeyCodeRow {
   int16_t virtualKey;

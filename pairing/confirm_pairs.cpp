@@ -3,6 +3,7 @@
 #include "pairing/intake.h"
 #include "pairing/pair_table.h"
 #include "platform/run_end.h"
+#include "platform/upper_case.h"
 
 namespace {
 constexpr uint8_t escKey = 27;
@@ -11,10 +12,6 @@ std::string PairLine(const FolderPair& pair) {
   return pair.internalRoot + " *** " + pair.extraRoot;
 }
 
-char UpperCase(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  return static_cast<char>(c);
-}
 }  // namespace
 
 void ConfirmPairs() {
@@ -35,7 +32,7 @@ void ConfirmPairs() {
   while (true) {
     uint8_t key = ReadKeyChar();
     if (key == escKey) EndRun();
-    char answer = UpperCase(key);
+    char answer = UpperLetter(static_cast<char>(key));
     if (answer == 'N' || answer == 'S') {
       WriteLine(std::string(1, answer));
       includeSubfolders = answer == 'S';

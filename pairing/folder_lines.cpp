@@ -17,14 +17,6 @@ bool IsFolderLine(std::string_view line) {
   return false;
 }
 
-std::string UpperCased(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 std::string FileExtension(std::string_view path) {
   size_t dot = path.rfind('.');
   if (dot == std::string_view::npos) return {};

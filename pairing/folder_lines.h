@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/upper_case.h"
+
 // Text rules of a dragged text file and of its folder lines.
 
-// Only the letters a to z change.
-std::string UpperCased(std::string_view text);
 // The text from the last dot on, when neither a backslash nor a colon follows
 // that dot; empty when the path has no extension.
 std::string FileExtension(std::string_view path);

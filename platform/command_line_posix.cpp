@@ -11,16 +11,22 @@ namespace {
 std::vector<std::string> arguments;
 
 // Host paths (beginning with a slash, or relative) become drive text; texts
-// in drive text or beginning with a backslash are taken as they are.
+// in drive text or beginning with a backslash are taken as they are, and so
+// is a host path holding a backslash, which no drive text can name.
 std::string ArgumentText(const std::string& argument) {
   if (argument.empty() || IsDriveText(argument) || argument[0] == '\\') return argument;
+  if (argument.find('\\') != std::string::npos) return argument;
   std::string path = argument;
   if (path[0] != '/') {
     char folder[PATH_MAX];
     if (getcwd(folder, sizeof folder) == nullptr) return argument;
     path = std::string(folder) + "/" + path;
   }
-  return DriveTextOfArgument(NormalHostPath(path));
+  // A trailing slash, as completion in a shell adds it, is no part of the
+  // folder: only a drive's own root keeps its backslash.
+  path = NormalHostPath(path);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return DriveTextOfArgument(path);
 }
 
 }  // namespace

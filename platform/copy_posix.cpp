@@ -12,7 +12,7 @@
 namespace {
 
 // A dot-name, so that a scan meeting a leftover takes it for hidden.
-constexpr char temporaryName[] = ".twinfold-copy-XXXXXX";
+constexpr char temporaryPrefix[] = ".twinfold-copy-";
 constexpr size_t copyChunk = size_t{1} << 30;
 constexpr size_t bufferSize = size_t{1} << 20;
 
@@ -33,12 +33,15 @@ bool CopyByBuffer(int from, int to) {
 }
 
 // In the kernel where it can, else through a buffer from where that stopped.
+// The copy holds the length the source had when it was opened: a file that
+// grows meanwhile is newer than its copy's time and is copied again next run.
 bool CopyContents(int from, int to, uint64_t size) {
   uint64_t done = 0;
   for (;;) {
     ssize_t count = copy_file_range(from, nullptr, to, nullptr, copyChunk, 0);
     if (count > 0) {
       done += static_cast<uint64_t>(count);
+      if (done >= size) return true;
       continue;
     }
     if (count == 0 && done >= size) return true;
@@ -56,19 +59,45 @@ std::string FolderOfFile(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The file mode creation mask, read once: it cannot be read without setting it.
+mode_t CreationMask() {
+  static const mode_t mask = [] {
+    mode_t current = umask(0);
+    umask(current);
+    return current;
+  }();
+  return mask;
+}
+
+// A new file of a name of its own beside the target, created with the
+// source's permission bits where the creation mask keeps them all.
+int CreateTemporary(const std::string& folder, mode_t mode, std::string& temporary) {
+  static unsigned serial = 0;
+  static const std::string process = std::to_string(getpid());
+  std::string stem = folder + "/" + temporaryPrefix + process + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = stem + std::to_string(serial++);
+    int to = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (to >= 0 || errno != EEXIST) {
+      if (to < 0) temporary.clear();
+      return to;
+    }
+  }
+  temporary.clear();
+  return -1;
+}
+
 // Contents, permission bits and times of the open source into a new
 // temporary file beside the target; its name is left in temporary.
 bool WriteTemporaryCopy(int from, const struct stat& status, const std::string& target,
                         std::string& temporary) {
-  temporary = FolderOfFile(target) + "/" + temporaryName;
-  int to = mkostemp(temporary.data(), O_CLOEXEC);
-  if (to < 0) {
-    temporary.clear();
-    return false;
-  }
+  mode_t mode = status.st_mode & 07777;
+  int to = CreateTemporary(FolderOfFile(target), mode & 0777, temporary);
+  if (to < 0) return false;
+  bool modeKept = (mode & 0777 & ~CreationMask()) == mode;
   struct timespec times[2] = {status.st_atim, status.st_mtim};
   bool written = CopyContents(from, to, static_cast<uint64_t>(status.st_size)) &&
-                 fchmod(to, status.st_mode & 07777) == 0 && futimens(to, times) == 0;
+                 (modeKept || fchmod(to, mode) == 0) && futimens(to, times) == 0;
   int failure = errno;
   if (close(to) != 0 && written) {
     written = false;
@@ -94,18 +123,16 @@ bool CopyFileFailSafe(const std::string& source, const std::string& target) {
     return false;
   }
   struct stat status;
-  if (fstat(input, &status) != 0 || !S_ISREG(status.st_mode)) {
-    int failure = errno;
-    SetSystemError(fstat(input, &status) != 0 ? failure
-                   : S_ISDIR(status.st_mode)  ? EISDIR
-                                              : EINVAL);
+  bool known = fstat(input, &status) == 0;
+  if (!known || !S_ISREG(status.st_mode)) {
+    SetSystemError(!known ? errno : S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
     close(input);
     return false;
   }
   // A target that an overwrite could not open fails before anything is written.
   struct stat existing;
   if (stat(to.c_str(), &existing) == 0) {
-    int refusal = S_ISDIR(existing.st_mode) ? EISDIR : access(to.c_str(), W_OK) != 0 ? EACCES : 0;
+    int refusal = S_ISDIR(existing.st_mode) ? EISDIR : access(to.c_str(), W_OK) != 0 ? errno : 0;
     if (refusal != 0) {
       SetSystemError(refusal);
       close(input);

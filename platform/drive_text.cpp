@@ -71,7 +71,9 @@ std::string HostBaseOfText(const DriveMap& map, const std::string& text) {
 
 std::string HostPathOfText(const DriveMap& map, const std::string& text) {
   if (text.empty() || text[0] == '\\') return "";
-  if (text[0] == '/') return NormalHostPath(text);
+  // A host folder whose name holds a backslash has no Windows text: it names
+  // nothing rather than another folder.
+  if (text[0] == '/') return text.find('\\') == std::string::npos ? NormalHostPath(text) : "";
   if (!IsDriveText(text)) {
     std::string relative = text;
     for (char& c : relative) c = c == '\\' ? '/' : c;

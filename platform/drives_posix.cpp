@@ -37,16 +37,15 @@ std::string RealFolder(const std::string& folder) {
 
 Drives ReadDrives() {
   Drives drives;
-  bool any = false;
   for (size_t i = 0; i < drives.asWritten.size(); ++i) {
     std::string name = std::string("TWINFOLD_DRIVE_") + static_cast<char>('A' + i);
     const char* value = std::getenv(name.c_str());
     if (value == nullptr || *value == '\0') continue;
     drives.asWritten[i] = FolderOf(value);
-    any = true;
   }
+  std::string& driveC = drives.asWritten['C' - 'A'];
   const char* home = std::getenv("HOME");
-  if (!any && home != nullptr && *home != '\0') drives.asWritten['C' - 'A'] = FolderOf(home);
+  if (driveC.empty() && home != nullptr && *home != '\0') driveC = FolderOf(home);
   for (size_t i = 0; i < drives.asWritten.size(); ++i) {
     if (!drives.asWritten[i].empty()) drives.real[i] = RealFolder(drives.asWritten[i]);
   }

@@ -30,6 +30,11 @@ bool IsExistingFolder(const std::string& path);
 // whole path exists afterwards.
 bool CreateFolderPath(const std::string& path);
 
+// True when a folder of the path below the root is a symbolic link (a
+// junction on Windows). A scan never follows one, so nothing may be written
+// through it into files that were never compared.
+bool CrossesLink(const std::string& root, const std::string& path);
+
 // Copies contents, attributes (permission bits) and last-write time, replacing
 // an existing target. The copy goes to a temporary name in the target folder
 // first, so a failed copy never leaves a truncated file in place of the target.
@@ -51,6 +56,7 @@ enum class WriteMode { Create, Append };
 // Reads every line (LF or CR LF ends a line, a lone CR is dropped, character
 // 26 ends the file). False when the file cannot be opened or read.
 bool ReadTextFile(const std::string& path, std::vector<std::string>& lines);
-// Writes the lines with CR LF ends, creating (or emptying) the file or
-// appending to its end. False, with SystemErrorText set, on any failure.
+// Writes the lines with CR LF ends into a new file (none of that name may
+// exist) or at the end of an existing one. False, with SystemErrorText set, on
+// any failure; a new file that failed is removed again.
 bool WriteTextFile(const std::string& path, const std::vector<std::string>& lines, WriteMode mode);

@@ -45,10 +45,6 @@ FolderEntry EntryOf(int folder, const char* name, int64_t offset) {
   return entry;
 }
 
-bool IsDotEntry(const std::string& name) {
-  return name == "." || name == "..";
-}
-
 }  // namespace
 
 bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
@@ -65,7 +61,6 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
     return false;
   }
   int handle = dirfd(listing);
-  int dots = 0;
   int readError = 0;
   for (;;) {
     errno = 0;
@@ -75,23 +70,12 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
       break;
     }
     entries.push_back(EntryOf(handle, found->d_name, offset));
-    if (IsDotEntry(entries.back().name)) ++dots;
   }
   closedir(listing);
   if (readError != 0) {
     entries.clear();
     SetSystemError(readError);
     return false;
-  }
-  // Some file systems list no "." and ".."; every caller may rely on them.
-  if (dots < 2) {
-    std::vector<FolderEntry> own;
-    for (const char* name : {".", ".."}) {
-      bool listed = false;
-      for (const FolderEntry& entry : entries) listed = listed || entry.name == name;
-      if (!listed) own.push_back(FolderEntry{name, attributeDirectory, 0, DosTime{}});
-    }
-    entries.insert(entries.begin(), own.begin(), own.end());
   }
   return true;
 }
@@ -107,6 +91,18 @@ bool IsExistingFolder(const std::string& path) {
   std::string host = HostPath(path);
   struct stat status;
   return !host.empty() && stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool CrossesLink(const std::string& root, const std::string& path) {
+  if (path.compare(0, root.size(), root) != 0) return false;
+  for (size_t end = path.find('\\', root.size() + 1); end != std::string::npos;
+       end = path.find('\\', end + 1)) {
+    std::string host = HostPath(path.substr(0, end));
+    struct stat status;
+    if (host.empty() || lstat(host.c_str(), &status) != 0) return false;
+    if (S_ISLNK(status.st_mode)) return true;
+  }
+  return false;
 }
 
 bool CreateFolderPath(const std::string& path) {
@@ -140,6 +136,13 @@ bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
     SetSystemError(errno);
     return false;
   }
+  // A fifo or device in a text file's place would read as empty or never end.
+  struct stat status;
+  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    SetSystemError(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    close(file);
+    return false;
+  }
   std::string bytes;
   char buffer[65536];
   for (;;) {
@@ -167,8 +170,8 @@ bool WriteTextFile(const std::string& path, const std::vector<std::string>& line
     SetSystemError(ENOENT);
     return false;
   }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK |
-              (mode == WriteMode::Append ? O_APPEND : O_TRUNC);
+  bool create = mode == WriteMode::Create;
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (create ? O_EXCL : O_APPEND);
   int file = open(host.c_str(), flags, 0666);
   if (file < 0) {
     SetSystemError(errno);
@@ -176,19 +179,17 @@ bool WriteTextFile(const std::string& path, const std::vector<std::string>& line
   }
   std::string text = JoinTextLines(lines);
   size_t done = 0;
-  while (done < text.size()) {
+  int failure = 0;
+  while (done < text.size() && failure == 0) {
     ssize_t count = write(file, text.data() + done, text.size() - done);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      SetSystemError(errno);
-      close(file);
-      return false;
-    }
-    done += static_cast<size_t>(count);
+    if (count < 0) failure = errno;
+    if (count > 0) done += static_cast<size_t>(count);
   }
-  if (close(file) != 0) {
-    SetSystemError(errno);
-    return false;
-  }
-  return true;
+  if (close(file) != 0 && failure == 0) failure = errno;
+  if (failure == 0) return true;
+  // A new file that could not be written whole is not left behind half done.
+  if (create) unlink(host.c_str());
+  SetSystemError(failure);
+  return false;
 }

@@ -337,8 +337,9 @@ TEST_F(PosixPlatform, TextFilesAreWrittenWithCrLfAndReadByTheLineRules) {
   ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"one", "", "three"}, WriteMode::Create));
   ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"four"}, WriteMode::Append));
   EXPECT_EQ(Read(host / "list.txt"), "one\r\n\r\nthree\r\nfour\r\n");
-  ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"fresh"}, WriteMode::Create));
-  EXPECT_EQ(Read(host / "list.txt"), "fresh\r\n");
+  // A new file is new: one of that name is never emptied.
+  EXPECT_FALSE(WriteTextFile(Text("list.txt"), {"fresh"}, WriteMode::Create));
+  EXPECT_EQ(Read(host / "list.txt"), "one\r\n\r\nthree\r\nfour\r\n");
   ASSERT_TRUE(WriteTextFile(Text("new.txt"), {"appended"}, WriteMode::Append));
   EXPECT_EQ(Read(host / "new.txt"), "appended\r\n");
 
@@ -412,9 +413,15 @@ TEST_F(PosixPlatform, HostPathArgumentsBecomeDriveText) {
   std::string previous = fs::current_path();
   fs::current_path(host);
   std::string outside = (Sandbox() / "outside").string();
-  std::vector<std::string> given = {
-      "twinfold",          (host / "Docs").string(),   "Docs", "./Docs/../Docs/", "T:\\as\\typed",
-      "\\\\server\\share", (Sandbox() / "T").string(), outside};
+  std::vector<std::string> given = {"twinfold",
+                                    (host / "Docs").string(),
+                                    "Docs",
+                                    "./Docs/../Docs/",
+                                    "T:\\as\\typed",
+                                    "\\\\server\\share",
+                                    (Sandbox() / "T").string(),
+                                    outside,
+                                    (host / "a\\b").string()};
   std::vector<char*> argv;
   for (std::string& argument : given) argv.push_back(argument.data());
   InitPlatform(static_cast<int>(argv.size()), argv.data());
@@ -424,7 +431,8 @@ TEST_F(PosixPlatform, HostPathArgumentsBecomeDriveText) {
   ASSERT_EQ(arguments.size(), given.size() - 1);
   EXPECT_EQ(arguments[0], Text("Docs"));
   EXPECT_EQ(arguments[1], Text("Docs"));
-  EXPECT_EQ(arguments[2], Text("Docs\\"));
+  // A trailing slash is dropped: only a drive's root keeps its backslash.
+  EXPECT_EQ(arguments[2], Text("Docs"));
   EXPECT_EQ(arguments[3], "T:\\as\\typed");
   EXPECT_EQ(arguments[4], "\\\\server\\share");
   EXPECT_EQ(arguments[5], "T:\\");
@@ -433,6 +441,12 @@ TEST_F(PosixPlatform, HostPathArgumentsBecomeDriveText) {
   fs::create_directory(outside);
   EXPECT_TRUE(IsExistingFolder(arguments[6]));
   fs::remove(outside);
+  // A name holding a backslash has no drive text; as a host path it names
+  // nothing, never the folder a below the drive.
+  EXPECT_EQ(arguments[7], (host / "a\\b").string());
+  fs::create_directories(host / "a" / "b");
+  fs::create_directory(host / "a\\b");
+  EXPECT_FALSE(IsExistingFolder(arguments[7]));
 }
 
 }  // namespace

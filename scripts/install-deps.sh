@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libglib2.0-dev)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev g++-mingw-w64-x86-64-posix wine wine64)
+  packages+=(libgtest-dev clang-format g++-mingw-w64-x86-64-posix wine wine64)
 fi
 
 missing=()

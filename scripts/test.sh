@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 jobs=$(nproc)
 
+# One style for the whole tree.
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
 cmake --preset windows
 cmake --build --preset windows
 

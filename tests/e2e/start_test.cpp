@@ -7,25 +7,58 @@
 namespace e2e {
 namespace {
 
-const std::regex dateTime(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
+// The date and time in a line, so that whole screens can be compared.
+std::vector<std::string> WithoutDates(const std::vector<std::string>& lines) {
+  const std::regex stamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
+  std::vector<std::string> plain;
+  for (const auto& line : lines) plain.push_back(std::regex_replace(line, stamp, "<now>"));
+  return plain;
+}
 
-TEST(Start, PipedEnterEndsWithTheClosingLine) {
+TEST(Start, NothingToDoGoesFromTheListsToTheClosingLine) {
   Sandbox box;
-  // With an argument the run goes past the help screen.
-  auto result = e2e::Run(box, {"C:\\"}, "\n");
+  std::filesystem::create_directories(box.Drive('C') / "Docs");
+  std::filesystem::create_directories(box.Drive('E') / "Docs");
+  auto result = e2e::Run(box, {"E:\\Docs"}, "S\n\n");
   ASSERT_EQ(result.status, 0) << result.errors;
-  auto lines = result.Lines();
-  ASSERT_GE(lines.size(), 2u) << result.output;
-  EXPECT_TRUE(std::regex_match(lines[0], std::regex("Date and time: " R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
-      << lines[0];
-  EXPECT_EQ(lines[1], "");
+  std::vector<std::string> expected = {
+      "Date and time: <now>",
+      "",
+      "Folderpairs to be synchronized (internal disk *** extramemory):",
+      "C:\\Docs *** E:\\Docs",
+      "",
+      "If this choice is unsuccessful then press Esc,",
+      "if the subfolders should be excluded then press N,",
+      "if the subfolders should be included then press S: S",
+      "Scanning extramemory ...",
+      "Scanning internal disk ...",
+      "Comparing the files ...",
+      "",
+      "0 equal files in both folders,",
+      "",
+      "0 new files on the internal disk (C):",
+      "",
+      "0 updated files on the internal disk (C):",
+      "",
+      "0 new files in the extramemory (M):",
+      "",
+      "0 updated files in the extramemory (M):",
+      "",
+      "Date and time: <now> all done, press ENTER!",
+  };
+  EXPECT_EQ(WithoutDates(result.Lines()), expected);
+  // No menu, so nothing failed and no log was written.
+  EXPECT_FALSE(std::filesystem::exists(box.Drive('E') / "Twinfodunprocessed.txt"));
 }
 
 TEST(Start, EndOfInputEndsTheRunAtOnce) {
   Sandbox box;
-  auto result = e2e::Run(box, {"C:\\"}, "");
+  std::filesystem::create_directories(box.Drive('E') / "Docs");
+  std::filesystem::create_directories(box.Drive('C') / "Docs");
+  auto result = e2e::Run(box, {"E:\\Docs"}, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.Lines().back(), "if the subfolders should be included then press S: ");
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+#include "actions/deletion.h"
+
+#include <vector>
+
+#include "actions/action_text.h"
+#include "actions/menu.h"
+#include "actions/pair_root.h"
+#include "actions/unprocessed_log.h"
+#include "compare/compare.h"
+#include "console/console.h"
+#include "pairing/intake.h"
+#include "platform/files.h"
+#include "platform/upper_case.h"
+
+namespace {
+
+constexpr int deletionNumberWidth = 2;
+
+// Asks until one of d, r, a or x (either case) is pressed; echoes it in
+// upper case. An extended key is no answer, even when its code is a letter's.
+char AskAnswer(const std::string& fullPath) {
+  while (true) {
+    WriteText(fullPath + ": d, r, a or x? ");
+    FlushConsole();
+    uint8_t code = ReadKeyChar();
+    if (code == 0) {
+      ReadKeyChar();
+      continue;
+    }
+    char key = UpperLetter(static_cast<char>(code));
+    if (key == 'D' || key == 'R' || key == 'A' || key == 'X') {
+      WriteLine(std::string(1, key));
+      return key;
+    }
+  }
+}
+
+void WriteHeading(Side side, bool recycle) {
+  bool internal = side == Side::Internal;
+  std::string heading;
+  if (folderPairMode) {
+    heading = internal ? "Deleting from the first folder " : "Deleting from the second folder ";
+  } else {
+    heading = internal ? "Deleting from the internal disk " : "Deleting from the extramemory ";
+  }
+  heading += recycle ? "to Recycle Bin" : "finally";
+  heading += internal ? " depending on the choice: " : " depending on choice: ";
+  WriteLine(heading);
+}
+
+}  // namespace
+
+void RunDeletion(Side side, bool recycle) {
+  WriteHeading(side, recycle);
+  WriteMenuLine1("d delete this single file,");
+  WriteMenuLine1("r retain this single file,");
+  WriteMenuLine1("a delete all unpaired files,");
+  WriteMenuLine1("x cancel further deleting.");
+  std::vector<ResultEntry>& entries =
+      side == Side::Internal ? resultLists.newInternal : resultLists.newExtra;
+  bool asking = true;
+  char answer = 0;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::string fullPath = PairRoot(entries[i].pairNo, side) + entries[i].relPath;
+    if (asking) {
+      answer = AskAnswer(fullPath);
+      asking = answer == 'D' || answer == 'R';
+    }
+    if (answer == 'A') {
+      WriteLine(
+          NumberedLine(static_cast<int>(i + 1), deletionNumberWidth, entries[i].relPath.substr(1)));
+    }
+    bool deleted = (answer == 'D' || answer == 'A') && DeleteOneFile(fullPath, recycle);
+    // Kept entries close up at the front, in their order.
+    if (!deleted) {
+      if (kept != i) entries[kept] = std::move(entries[i]);
+      ++kept;
+    }
+  }
+  entries.resize(kept);
+}
+
+bool DeleteOneFile(const std::string& fullPath, bool recycle) {
+  if (DeleteFileEntry(fullPath, recycle) || DeleteFileEntry(fullPath, recycle)) return true;
+  std::string message = SystemErrorText();
+  WriteLine("NB: " + fullPath + " cannot be recycled: " + message);
+  AddUnprocessed("RECYCLE: " + fullPath + " : " + message);
+  return false;
+}

@@ -1,0 +1,102 @@
+#include "actions/file_lists.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "actions/action_text.h"
+#include "actions/pair_root.h"
+#include "compare/compare.h"
+#include "console/console.h"
+#include "pairing/intake.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int screenMaximum = 32;
+constexpr int fileMaximum = resultCapacity;
+constexpr int listNumberWidth = 3;
+constexpr const char* overflowLine = "    ##) ......................";
+
+struct ListShown {
+  const std::vector<ResultEntry>& entries;
+  Side side;
+  const char* heading;
+  const char* pairHeading;
+};
+
+// The lines of the file being written; none while the console is the
+// destination.
+std::vector<std::string>* fileLines = nullptr;
+
+void WriteReportLine(const std::string& line) {
+  if (fileLines != nullptr) {
+    fileLines->push_back(line);
+  } else {
+    WriteLine(line);
+  }
+}
+
+}  // namespace
+
+void WriteListLine(int number, const std::string& fullPath) {
+  if (fileLines != nullptr) {
+    fileLines->push_back(NumberedLine(number, listNumberWidth, fullPath));
+  } else {
+    WriteLine(NumberedLine(number, listNumberWidth, ScreenPath(fullPath)));
+  }
+}
+
+bool WriteFileLists(const std::string& fileName, int maximum) {
+  const ListShown lists[] = {
+      {resultLists.newInternal, Side::Internal,
+       " new files on the internal disk (C):", " new files in the first folder (1):"},
+      {resultLists.updatedInternal, Side::Internal,
+       " updated files on the internal disk (C):", " updated files in the first folder (1):"},
+      {resultLists.newExtra, Side::Extra,
+       " new files in the extramemory (M):", " new files in the second folder (2):"},
+      {resultLists.updatedExtra, Side::Extra,
+       " updated files in the extramemory (M):", " updated files in the second folder (2):"},
+  };
+  std::vector<std::string> lines;
+  fileLines = fileName.empty() ? nullptr : &lines;
+  for (const ListShown& list : lists) {
+    int count = static_cast<int>(list.entries.size());
+    WriteReportLine(std::to_string(count) + (folderPairMode ? list.pairHeading : list.heading));
+    for (int number = 1; number <= std::min(count, maximum); ++number) {
+      const ResultEntry& entry = list.entries[static_cast<std::size_t>(number) - 1];
+      WriteListLine(number, PairRoot(entry.pairNo, list.side) + entry.relPath);
+    }
+    // The overflow mark belongs to the screen, whatever the destination.
+    if (count > maximum) WriteLine(overflowLine);
+    WriteReportLine("");
+  }
+  fileLines = nullptr;
+  if (fileName.empty()) return true;
+  return WriteTextFile(fileName, lines, WriteMode::Create);
+}
+
+void ShowFileLists() {
+  WriteLine();
+  WriteLine(std::to_string(resultLists.equalCount) + " equal files in both folders,");
+  WriteLine();
+  WriteFileLists("", screenMaximum);
+}
+
+void SaveFileLists() {
+  WriteLine("List of all files is to be saved into the root folder of the active disk,");
+  std::string path;
+  while (true) {
+    WriteText("please write a name for the list file: ");
+    FlushConsole();
+    std::string name = ReadLine();
+    if (name.find('.') == std::string::npos) name += ".txt";
+    path = activeRoot + name;
+    if (IsExistingFile(path)) {
+      WriteLine("A file of the same name already exists, please write a different name! ");
+      continue;
+    }
+    if (WriteFileLists(path, fileMaximum)) break;
+    WriteLine("The list file " + path + " cannot be written: " + SystemErrorText());
+  }
+  WriteLine("The list is saved, see " + path);
+}

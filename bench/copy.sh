@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Times a copy batch of the program beside `cp -r --preserve=timestamps` of the
+# same files into a fresh target: 2000 small files, then one file of 1 GiB.
+# Each figure is the best of a few rounds with warm caches. The program's
+# figure is one whole run (scan, comparison, copy batch with its fail-safe
+# copies); the scan-only run beside it shows how much of that is not copying.
+# Usage: bench/copy.sh [program]
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+program="${1:-}"
+if [ -z "$program" ]; then
+  cmake --preset release -S "$top" >/dev/null
+  cmake --build --preset release >/dev/null
+  program="$top/build/release/app/twinfold"
+fi
+rounds="${ROUNDS:-5}"
+work="$(mktemp -d -t twinfold-bench-XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+export TWINFOLD_DRIVE_C="$work/c" TWINFOLD_DRIVE_E="$work/e" XDG_DATA_HOME="$work/xdg"
+mkdir -p "$work/c" "$work/e" "$work/xdg"
+
+now() { date +%s.%N; }
+minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a - b }'; }
+best() { sort -g | head -n 1; }
+
+# Runs the program on the control file; $1 is the menu line (12 copies, X does not).
+run_program() {
+  printf 'S%s\n\n' "$1" | "$program" "E:\\pair.txt" >"$work/out.txt"
+}
+
+# bench <name> : the source is $work/c/src, prepared by the caller
+bench() {
+  local name="$1" t0 t1 p=() s=() c=()
+  printf '%s\r\n' "* bench" 'C:\src' 'E:\dst' >"$work/e/pair.txt"
+  cp -r --preserve=timestamps "$work/c/src" "$work/warm" && rm -rf "$work/warm"
+  for _ in $(seq "$rounds"); do
+    rm -rf "$work/e/dst" && mkdir "$work/e/dst"
+    t0=$(now); run_program X; t1=$(now)
+    s+=("$(minus "$t1" "$t0")")
+    t0=$(now); run_program 12; t1=$(now)
+    p+=("$(minus "$t1" "$t0")")
+    grep -q "NB:" "$work/out.txt" && { echo "copy failed:"; cat "$work/out.txt"; exit 1; }
+    rm -rf "$work/cp"
+    t0=$(now); cp -r --preserve=timestamps "$work/c/src" "$work/cp"; t1=$(now)
+    c+=("$(minus "$t1" "$t0")")
+  done
+  local pb sb cb
+  pb=$(printf '%s\n' "${p[@]}" | best)
+  sb=$(printf '%s\n' "${s[@]}" | best)
+  cb=$(printf '%s\n' "${c[@]}" | best)
+  printf '%-22s program %7.3f s   scan only %7.3f s   cp %7.3f s   program/cp %5.2f\n' \
+    "$name" "$pb" "$sb" "$cb" "$(awk -v a="$pb" -v b="$cb" 'BEGIN { print a / b }')"
+  rm -rf "$work/c/src" "$work/e/dst" "$work/cp"
+}
+
+mkdir -p "$work/c/src"
+for d in $(seq -w 1 20); do
+  mkdir -p "$work/c/src/d$d"
+  for f in $(seq -w 1 100); do
+    head -c $((1000 + 10#$f * 37)) /dev/urandom >"$work/c/src/d$d/f$f.bin"
+  done
+done
+bench "2000 small files"
+[ -n "${SMALL_ONLY:-}" ] && exit 0
+
+mkdir -p "$work/c/src"
+head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/c/src/big.bin"
+bench "one file of 1 GiB"

@@ -1,0 +1,31 @@
+#include "compare/conflict_report.h"
+
+#include <string>
+#include <vector>
+
+#include "compare/compare.h"
+#include "console/console.h"
+#include "pairing/intake.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/run_end.h"
+
+namespace {
+constexpr const char* conflictFileName = "twinfoldproblematic.txt";
+}
+
+void WriteConflictReport() {
+  const std::vector<std::string>& conflicts = resultLists.conflicts;
+  if (conflicts.empty()) return;
+  const std::string path = activeRoot + conflictFileName;
+  const bool existed = IsExistingFile(path);
+  std::vector<std::string> block;
+  block.reserve(conflicts.size() + 3);
+  if (existed) block.emplace_back();
+  block.push_back("Filesize conflicts " + DateTimeText(LocalNow()));
+  block.emplace_back("Files in the associated folder:");
+  block.insert(block.end(), conflicts.begin(), conflicts.end());
+  if (!WriteTextFile(path, block, existed ? WriteMode::Append : WriteMode::Create)) EndRun();
+  WriteLine(std::to_string(conflicts.size()) + " controversial files,  see " + path + ",");
+  WriteLine();
+}

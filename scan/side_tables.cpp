@@ -1,0 +1,6 @@
+#include "scan/side_tables.h"
+
+#include <vector>
+
+std::vector<FileEntry> internalFiles;
+std::vector<FileEntry> extraFiles;

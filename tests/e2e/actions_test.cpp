@@ -1,0 +1,733 @@
+// The result lists, the saved list, the command menu, the copy batch, the
+// deletion and the log of failed operations, driven as a user would.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "tests/e2e/harness.h"
+
+namespace e2e {
+namespace {
+
+constexpr int64_t baseTime = 1600000000;  // 2020-09-13, a safe distance from any edge
+constexpr int64_t newer = baseTime + 3 * 86400;
+
+const std::regex dateTime(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
+const std::string closing = "Date and time: <date> all done, press ENTER!";
+const std::string logName = "Twinfodunprocessed.txt";
+
+void Put(const fs::path& path, std::string_view content, int64_t seconds = baseTime) {
+  WriteFile(path, content);
+  SetModified(path, seconds);
+}
+
+// A pair C:\Docs *** E:\Docs in normal mode.
+struct Docs {
+  Sandbox box;
+  fs::path c = box.Drive('C') / "Docs";
+  fs::path e = box.Drive('E') / "Docs";
+  Docs() {
+    fs::create_directories(c);
+    fs::create_directories(e);
+  }
+  // Subfolders included (S), then the typed text.
+  RunResult Go(const std::string& typed) { return e2e::Run(box, {"E:\\Docs"}, "S" + typed); }
+};
+
+std::vector<std::string> Dated(std::vector<std::string> lines) {
+  for (auto& line : lines) line = std::regex_replace(line, dateTime, "<date>");
+  return lines;
+}
+
+// The output from the empty line before the equal-files line on, dates
+// replaced by <date>.
+std::vector<std::string> Report(const RunResult& result) {
+  auto lines = Dated(result.Lines());
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i].find(" equal files in both folders,") != std::string::npos) {
+      return {lines.begin() + static_cast<std::ptrdiff_t>(i) - 1, lines.end()};
+    }
+  }
+  ADD_FAILURE() << "no equal-files line in:\n" << result.output << result.errors;
+  return {};
+}
+
+// The lines of the report from the first line equal to `from` on.
+std::vector<std::string> From(const std::vector<std::string>& lines, const std::string& from) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == from) return {lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end()};
+  }
+  ADD_FAILURE() << "no line \"" << from << "\"";
+  return {};
+}
+
+std::vector<std::string> Cat(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+std::vector<std::string> Equal(int count) {
+  return {"", std::to_string(count) + " equal files in both folders,", ""};
+}
+
+// One list: its heading and numbered full paths, then the empty line.
+std::vector<std::string> List(const std::string& heading, const std::vector<std::string>& paths) {
+  std::vector<std::string> lines = {std::to_string(paths.size()) + heading};
+  for (size_t i = 0; i < paths.size(); ++i) {
+    std::string number = std::to_string(i + 1);
+    lines.push_back(std::string(3 - number.size(), ' ') + number + ") " + paths[i]);
+  }
+  lines.push_back("");
+  return lines;
+}
+
+std::vector<std::string> FourLists(const std::vector<std::string>& newC,
+                                   const std::vector<std::string>& updatedC,
+                                   const std::vector<std::string>& newM,
+                                   const std::vector<std::string>& updatedM) {
+  return Cat({List(" new files on the internal disk (C):", newC),
+              List(" updated files on the internal disk (C):", updatedC),
+              List(" new files in the extramemory (M):", newM),
+              List(" updated files in the extramemory (M):", updatedM)});
+}
+
+const std::string lineS = "   S save full list of new and updated files into a text file,";
+const std::string lineCM =
+    "  CM copy new and updated files from the internal disk to the extramemory,";
+const std::string lineMC =
+    "  MC copy new and updated files from the extramemory to the internal disk,";
+const std::string lineCR = "  CR delete unpaired files from the internal disk to the Recycle Bin,";
+const std::string lineMR = "  MR delete unpaired files from the extramemory to the Recycle Bin,";
+const std::string lineC0 = "  C0 delete unpaired files from the internal disk finally,";
+const std::string lineM0 = "  M0 delete unpaired files from the extramemory finally,";
+const std::string lineX = "   X finish and close the program.";
+const std::string prompt = "Write control symbols: ";
+
+std::vector<std::string> Menu(const std::vector<std::string>& offered) {
+  std::vector<std::string> lines = {"Control symbols:"};
+  lines.insert(lines.end(), offered.begin(), offered.end());
+  lines.push_back(lineX);
+  return lines;
+}
+
+const std::vector<std::string> answerLines = {
+    "   d delete this single file,", "   r retain this single file,",
+    "   a delete all unpaired files,", "   x cancel further deleting."};
+
+std::string Question(const std::string& path) {
+  return path + ": d, r, a or x? ";
+}
+
+// ---------------------------------------------------------------- lists
+
+TEST(Lists, EqualFilesOnlyGiveEmptyListsAndNoMenu) {
+  Docs docs;
+  Put(docs.c / "same.txt", "same");
+  Put(docs.e / "same.txt", "same");
+  auto result = docs.Go("\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(Report(result), Cat({Equal(1), FourLists({}, {}, {}, {}), {closing}}));
+  EXPECT_FALSE(fs::exists(docs.box.Drive('E') / logName));
+}
+
+// Files of one folder come in the order of the folder's listing, so the
+// checks below take the order from the screen and ask that it be kept.
+TEST(Lists, ThirtyTwoOnTheScreenThenTheOverflowLineButTheSavedListIsWhole) {
+  for (int count : {32, 33}) {
+    SCOPED_TRACE(count);
+    Docs docs;
+    std::set<std::string> paths;
+    for (int i = 1; i <= count; ++i) {
+      std::string name = "f" + std::to_string(i) + ".txt";
+      Put(docs.c / name, "x");
+      paths.insert("C:\\Docs\\" + name);
+    }
+    auto result = docs.Go("S\nlist\nX\n\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    auto report = Report(result);
+    ASSERT_GE(report.size(), 3u + 1 + 32 + 2);
+    EXPECT_EQ(report[3], std::to_string(count) + " new files on the internal disk (C):");
+    auto saved = FileLines(docs.box.Drive('E') / "list.txt");
+    ASSERT_EQ(saved.size(), 1u + count + 7);
+    std::set<std::string> shown, written;
+    for (int i = 1; i <= count; ++i) {
+      std::string number = (i < 10 ? "  " : " ") + std::to_string(i) + ") ";
+      ASSERT_TRUE(saved[i].starts_with(number)) << saved[i];
+      written.insert(saved[i].substr(number.size()));
+      if (i <= 32) {
+        EXPECT_EQ(report[3 + i], saved[i]);
+        shown.insert(report[3 + i].substr(number.size()));
+      }
+    }
+    EXPECT_EQ(written, paths);
+    EXPECT_EQ(shown.size(), 32u);
+    std::vector<std::string> after = {report.begin() + 36, report.begin() + 38};
+    if (count == 32) {
+      EXPECT_EQ(after, (std::vector<std::string>{"", "0 updated files on the internal disk (C):"}));
+    } else {
+      EXPECT_EQ(after, (std::vector<std::string>{"    ##) ......................", ""}));
+    }
+    auto empty = FourLists({}, {}, {}, {});
+    EXPECT_EQ(std::vector<std::string>(saved.begin() + 1 + count, saved.end()),
+              Cat({{""}, {empty.begin() + 2, empty.end()}}));
+  }
+}
+
+TEST(Lists, APathOf72CharactersIsWholeOnTheScreenOneOf73IsCut) {
+  Docs docs;
+  std::string name72 = std::string(60, 'a') + ".txt";  // C:\Docs\ makes 72
+  std::string name73 = std::string(61, 'b') + ".txt";
+  Put(docs.c / name72, "x");
+  Put(docs.c / name73, "x");
+  auto report = Report(docs.Go("X\n\n"));
+  std::string path72 = "C:\\Docs\\" + name72;
+  std::string path73 = "C:\\Docs\\" + name73;
+  ASSERT_EQ(path72.size(), 72u);
+  ASSERT_EQ(path73.size(), 73u);
+  ASSERT_GE(report.size(), 6u);
+  std::set<std::string> shown = {report[4].substr(5), report[5].substr(5)};
+  EXPECT_EQ(shown, (std::set<std::string>{
+                       path72, path73.substr(0, 30) + " .... " + path73.substr(73 - 36)}));
+}
+
+TEST(Lists, FolderPairModeChangesTheHeadingsTheMenuAndTheActionTexts) {
+  Sandbox box;
+  fs::path one = box.Drive('E') / "One";  // folder (1)
+  fs::path two = box.Drive('C') / "Two";  // folder (2)
+  Put(one / "a.txt", "12345");
+  Put(one / "u.txt", "new", newer);
+  Put(two / "u.txt", "old");
+  Put(two / "b.txt", "b");
+  Put(two / "v.txt", "new", newer);
+  Put(one / "v.txt", "old");
+  WriteFile(box.Drive('E') / "pair.txt", "* a pair of folders\r\nZ:\\One\r\nC:\\Two\r\n");
+  // 1z (C0) kept by x, then CM as well as 12 is accepted.
+  auto result = e2e::Run(box, {"E:\\pair.txt"}, "S1z\nxCM\nX\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  std::vector<std::string> menu = {
+      "Control symbols:",
+      lineS,
+      "  12 copy new and updated files from the first folder into the second,",
+      "  21 copy new and updated files from the second folder into the first,",
+      "  1R delete unpaired files from the first folder to the Recycle Bin,",
+      "  2R delete unpaired files from the second folder to the Recycle Bin,",
+      "  1Z delete unpaired files from the first folder finally,",
+      "  2Z delete unpaired files from the second folder finally,",
+      lineX};
+  std::vector<std::string> afterCopy = {
+      "Control symbols:",
+      lineS,
+      "  21 copy new and updated files from the second folder into the first,",
+      "  2R delete unpaired files from the second folder to the Recycle Bin,",
+      "  2Z delete unpaired files from the second folder finally,",
+      lineX};
+  auto expected = Cat({
+      Equal(0),
+      List(" new files in the first folder (1):", {"E:\\One\\a.txt"}),
+      List(" updated files in the first folder (1):", {"E:\\One\\u.txt"}),
+      List(" new files in the second folder (2):", {"C:\\Two\\b.txt"}),
+      List(" updated files in the second folder (2):", {"C:\\Two\\v.txt"}),
+      menu,
+      {prompt + "Deleting from the first folder finally depending on the choice: "},
+      answerLines,
+      {Question("E:\\One\\a.txt") + "X"},
+      menu,
+      {prompt + "Copying from the first folder to the second ...",
+       "New files:", " 1) a.txt : 0.005 KB", "Updated files:", " 1) u.txt : 0.003 KB"},
+      afterCopy,
+      {prompt + closing},
+  });
+  EXPECT_EQ(Report(result), expected);
+  EXPECT_EQ(ReadFile(two / "a.txt"), "12345");
+  EXPECT_EQ(ReadFile(two / "u.txt"), "new");
+}
+
+// ----------------------------------------------------------- saved list
+
+TEST(SavedList, ExactBytesTakenNamesAndANameThatCannotBeWritten) {
+  Docs docs;
+  Put(docs.c / "a.txt", "a");
+  Put(docs.e / "u.txt", "new", newer);
+  Put(docs.c / "u.txt", "old");
+  WriteFile(docs.box.Drive('E') / "taken.txt", "mine");
+  auto result = docs.Go("S\ntaken\nmissing\\list\nlist\nS\nX\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  auto report = From(Report(result), prompt +
+                                         "List of all files is to be saved into the root "
+                                         "folder of the active disk,");
+  const std::string namePrompt = "please write a name for the list file: ";
+  ASSERT_GE(report.size(), 4u);
+  EXPECT_EQ(report[1],
+            namePrompt + "A file of the same name already exists, please write a different name! ");
+  EXPECT_TRUE(report[2].starts_with(namePrompt + "The list file E:\\missing\\list.txt cannot be "
+                                                 "written: "))
+      << report[2];
+  EXPECT_GT(report[2].size(), (namePrompt + "The list file E:\\missing\\list.txt cannot be "
+                                            "written: ")
+                                  .size());
+  auto withoutS = Menu({lineCM, lineMC, lineCR, lineC0});
+  EXPECT_EQ(std::vector<std::string>(report.begin() + 3, report.end()),
+            Cat({{namePrompt + "The list is saved, see E:\\list.txt"},
+                 withoutS,
+                 // A second S does nothing: the same menu again.
+                 {prompt + "Control symbols:"},
+                 {withoutS.begin() + 1, withoutS.end()},
+                 {prompt + closing}}));
+  EXPECT_EQ(ReadFile(docs.box.Drive('E') / "list.txt"),
+            "1 new files on the internal disk (C):\r\n"
+            "  1) C:\\Docs\\a.txt\r\n"
+            "\r\n"
+            "0 updated files on the internal disk (C):\r\n"
+            "\r\n"
+            "0 new files in the extramemory (M):\r\n"
+            "\r\n"
+            "1 updated files in the extramemory (M):\r\n"
+            "  1) E:\\Docs\\u.txt\r\n"
+            "\r\n");
+  EXPECT_EQ(ReadFile(docs.box.Drive('E') / "taken.txt"), "mine");
+}
+
+TEST(SavedList, TxtIsAddedOnlyToANameWithoutAFullStop) {
+  struct Case {
+    std::string typed;
+    std::string file;
+  };
+  for (const Case& c : {Case{"notes", "notes.txt"}, Case{"my.list", "my.list"}, Case{"", ".txt"},
+                        Case{"x.y.z", "x.y.z"}}) {
+    SCOPED_TRACE(c.typed);
+    Docs docs;
+    Put(docs.c / "a.txt", "a");
+    auto result = docs.Go("S\n" + c.typed + "\nX\n\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    auto lines = result.Lines();
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  "please write a name for the list file: The list is saved, see E:\\" + c.file),
+        lines.end())
+        << result.output;
+    EXPECT_TRUE(fs::exists(docs.box.Drive('E') / c.file));
+  }
+}
+
+// ----------------------------------------------------------------- menu
+
+TEST(Menu, OffersFollowTheLists) {
+  struct Case {
+    const char* name;
+    bool newC, updatedC, newM, updatedM;
+    std::vector<std::string> offered;
+  };
+  const Case cases[] = {
+      {"only updated internal files", false, true, false, false, {lineS, lineCM}},
+      {"only new extramemory files", false, false, true, false, {lineS, lineMC, lineMR, lineM0}},
+      {"new internal, updated extramemory",
+       true,
+       false,
+       false,
+       true,
+       {lineS, lineCM, lineMC, lineCR, lineC0}},
+      {"every list",
+       true,
+       true,
+       true,
+       true,
+       {lineS, lineCM, lineMC, lineCR, lineMR, lineC0, lineM0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Docs docs;
+    if (c.newC) Put(docs.c / "n1.txt", "n");
+    if (c.newM) Put(docs.e / "n2.txt", "n");
+    if (c.updatedC) Put(docs.c / "u1.txt", "new", newer), Put(docs.e / "u1.txt", "old");
+    if (c.updatedM) Put(docs.e / "u2.txt", "new", newer), Put(docs.c / "u2.txt", "old");
+    auto result = docs.Go("X\n\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(From(Report(result), "Control symbols:"), Cat({Menu(c.offered), {prompt + closing}}));
+  }
+}
+
+TEST(Menu, UnknownLinesRepromptWithoutRedrawAndLowerCaseIsAccepted) {
+  Docs docs;
+  Put(docs.c / "a.txt", "12345");
+  // Blanks around a symbol, and the numeric form outside folder-pair mode, are unknown.
+  auto result = docs.Go(" CM\nCM \n12\ncm\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(From(Report(result), "Control symbols:"),
+            Cat({Menu({lineS, lineCM, lineCR, lineC0}),
+                 {prompt + prompt + prompt + prompt +
+                      "Copying from the internal disk to the extramemory ...",
+                  "New files:", " 1) a.txt : 0.005 KB",
+                  // Nothing left to copy or delete: the menu ends by itself.
+                  closing}}));
+  EXPECT_EQ(ReadFile(docs.e / "a.txt"), "12345");
+}
+
+// ----------------------------------------------------------- copy batch
+
+TEST(CopyBatch, AWholeSessionLeavesBothSidesEqual) {
+  Docs docs;
+  Put(docs.c / "new.txt", "brand new", baseTime + 40);
+  Put(docs.c / "sub" / "deep.txt", std::string(3000, 'd'), baseTime + 80);
+  Put(docs.c / "upd.txt", "the newer text", newer);
+  Put(docs.e / "upd.txt", "older");
+  // Into folders that do not exist on the internal side yet.
+  Put(docs.e / "x" / "y" / "extra.txt", "from the stick", baseTime + 120);
+  auto first = docs.Go("CM\nMC\n\n");
+  ASSERT_EQ(first.status, 0) << first.errors;
+  EXPECT_EQ(Report(first),
+            Cat({Equal(0),
+                 FourLists({"C:\\Docs\\new.txt", "C:\\Docs\\sub\\deep.txt"}, {"C:\\Docs\\upd.txt"},
+                           {"E:\\Docs\\x\\y\\extra.txt"}, {}),
+                 Menu({lineS, lineCM, lineMC, lineCR, lineMR, lineC0, lineM0}),
+                 {prompt + "Copying from the internal disk to the extramemory ...",
+                  "New files:", " 1) new.txt : 0.009 KB", " 2) sub\\deep.txt : 2.930 KB",
+                  "Updated files:", " 1) upd.txt : 0.014 KB"},
+                 Menu({lineS, lineMC, lineMR, lineM0}),
+                 {prompt + "Copying from the extramemory to the internal disk ...",
+                  "New files:", " 1) x\\y\\extra.txt : 0.014 KB", closing}}));
+  for (const char* name : {"new.txt", "sub/deep.txt", "upd.txt"}) {
+    EXPECT_EQ(ReadFile(docs.e / name), ReadFile(docs.c / name)) << name;
+    EXPECT_EQ(Modified(docs.e / name), Modified(docs.c / name)) << name;
+  }
+  EXPECT_EQ(ReadFile(docs.c / "x" / "y" / "extra.txt"), "from the stick");
+  EXPECT_EQ(Modified(docs.c / "x" / "y" / "extra.txt"), baseTime + 120);
+
+  auto second = docs.Go("\n");
+  EXPECT_EQ(Report(second), Cat({Equal(4), FourLists({}, {}, {}, {}), {closing}}));
+}
+
+TEST(CopyBatch, ACopyThatFailsTwiceIsReportedLoggedAndTheBatchGoesOn) {
+  Docs docs;
+  Put(docs.c / "a.txt", "cannot land");
+  fs::create_directories(docs.e / "a.txt");  // a folder where the target file must go
+  Put(docs.c / "b.txt", "lands", newer);     // updated: copied after the new file
+  Put(docs.e / "b.txt", "old");
+  fs::path log = docs.box.Drive('E') / logName;
+  const std::regex header(
+      R"(=============== {2}\d{4}-\d\d-\d\d \d\d:\d\d:\d\d {2}===============)");
+  std::string message;
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    auto result = docs.Go("CM\n\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    auto report = From(Report(result), "New files:");
+    ASSERT_EQ(report.size(), 8u) << result.output;
+    EXPECT_EQ(report[1], " 1) a.txt : 0.011 KB");
+    EXPECT_EQ(report[2], "NB: C:\\Docs\\a.txt cannot be copied");
+    message = report[3];
+    EXPECT_FALSE(message.empty());
+    EXPECT_FALSE(message.ends_with(".")) << message;
+    EXPECT_EQ(report[4], "Updated files:");
+    EXPECT_EQ(report[5], " 1) b.txt : 0.005 KB");
+    EXPECT_EQ(report[6],
+              "NB: look the list of files that remained not deleted or copied "
+              "E:\\Twinfodunprocessed.txt");
+    EXPECT_EQ(report[7], closing);
+    EXPECT_EQ(ReadFile(docs.e / "b.txt"), "lands");
+    Put(docs.e / "b.txt", "old");
+  }
+  // Two runs, one file with two blocks; the first block has no empty line before it.
+  auto lines = FileLines(log);
+  ASSERT_EQ(lines.size(), 7u);
+  for (int block : {0, 4}) {
+    EXPECT_TRUE(std::regex_match(lines[block], header)) << lines[block];
+    EXPECT_EQ(lines[block + 1], "1 files remained not deleted or copied:");
+    EXPECT_EQ(lines[block + 2], "COPY C:\\Docs\\a.txt : " + message);
+  }
+  EXPECT_EQ(lines[3], "");
+}
+
+TEST(CopyBatch, AFolderThatCannotBeCreatedIsReportedWithAPauseAndNotLogged) {
+  Docs docs;
+  Put(docs.c / "a.txt", "a");
+  Put(docs.c / "sub" / "f.txt", "f");
+  Put(docs.e / "sub", "a file where the folder must go");
+  Put(docs.c / "u.txt", "new", newer);
+  Put(docs.e / "u.txt", "old");
+  auto result = docs.Go("CM\n\nX\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(From(Report(result), "New files:"),
+            Cat({{"New files:", " 1) a.txt : 0.001 KB", " 2) sub\\f.txt : 0.001 KB",
+                  "NB: operation failed (new folder cannot created)",
+                  "Press ENTER to continue!Updated files:", " 1) u.txt : 0.003 KB"},
+                 Menu({lineS, lineMC, lineMR, lineM0}),
+                 {prompt + closing}}));
+  EXPECT_EQ(ReadFile(docs.e / "a.txt"), "a");
+  EXPECT_EQ(ReadFile(docs.e / "u.txt"), "new");
+  EXPECT_EQ(ReadFile(docs.e / "sub"), "a file where the folder must go");
+  EXPECT_FALSE(fs::exists(docs.box.Drive('E') / logName));
+}
+
+TEST(CopyBatch, AFolderLinkOnTheTargetSideIsNeverWrittenThrough) {
+  if (OnWine()) GTEST_SKIP() << "a POSIX symbolic link";
+  Docs docs;
+  // The scan never follows the link, so the newer file behind it was never compared.
+  fs::path outside = docs.box.root / "outside";
+  Put(outside / "notes.txt", "newer work", newer);
+  fs::create_directory_symlink(outside, docs.e / "linked");
+  Put(docs.c / "linked" / "notes.txt", "stale");
+  auto result = docs.Go("CM\n\nX\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(From(Report(result), "New files:"),
+            Cat({{"New files:", " 1) linked\\notes.txt : 0.005 KB",
+                  "NB: operation failed (new folder cannot created)",
+                  "Press ENTER to continue!Date and time: <date> all done, press ENTER!"}}));
+  EXPECT_EQ(ReadFile(outside / "notes.txt"), "newer work");
+}
+
+TEST(CopyBatch, ARunWithoutFailuresLeavesAnExistingLogUntouched) {
+  Docs docs;
+  Put(docs.c / "a.txt", "a");
+  fs::path log = docs.box.Drive('E') / logName;
+  Put(log, "an old block\r\n", baseTime);
+  auto result = docs.Go("CM\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(ReadFile(log), "an old block\r\n");
+  EXPECT_EQ(Modified(log), baseTime);
+  EXPECT_EQ(result.output.find("NB:"), std::string::npos) << result.output;
+}
+
+// The process of the program, the only child of this test process.
+pid_t ProgramChild() {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(text.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == getpid()) return static_cast<pid_t>(std::stol(name));
+  }
+  return 0;
+}
+
+TEST(CopyBatch, AnInterruptedCopyLeavesTheOldTargetAndNothingALaterRunLists) {
+  if (OnWine()) GTEST_SKIP() << "POSIX only";
+  Docs docs;
+  std::string big(512 * 1024 * 1024, 'n');
+  Put(docs.c / "big.bin", big, newer);
+  big.clear();
+  Put(docs.e / "big.bin", "the old contents");
+  std::atomic<bool> killed = false;
+  std::jthread killer([&](std::stop_token stop) {
+    // As soon as the copy has begun (something new beside the old target), kill.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!stop.stop_requested() && std::chrono::steady_clock::now() < until) {
+      for (const auto& entry : fs::directory_iterator(docs.e)) {
+        std::error_code ignored;
+        if (entry.path().filename() != "big.bin" && fs::file_size(entry.path(), ignored) > 0) {
+          if (pid_t child = ProgramChild(); child > 0 && kill(child, SIGKILL) == 0) {
+            killed = true;
+            return;
+          }
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  auto interrupted = docs.Go("CM\n\n");
+  killer.request_stop();
+  killer.join();
+  ASSERT_TRUE(killed) << interrupted.output;
+  EXPECT_EQ(interrupted.status, -1);
+  EXPECT_EQ(ReadFile(docs.e / "big.bin"), "the old contents");
+
+  auto later = Report(docs.Go("X\n\n"));
+  auto lists = Cat({Equal(0), FourLists({}, {"C:\\Docs\\big.bin"}, {}, {})});
+  ASSERT_GE(later.size(), lists.size());
+  EXPECT_EQ(std::vector<std::string>(later.begin(), later.begin() + lists.size()), lists);
+}
+
+// In a pseudo-terminal: keys typed during the batch, and the colours.
+std::string Plain(const std::string& raw) {
+  return std::regex_replace(raw, std::regex("\x1b\\[[0-9;?]*[A-Za-z]|\x1b\\][^\x07]*\x07"), "");
+}
+
+TEST(CopyBatch, EscBeforeTheFirstFileEndsTheRunWithoutCopying) {
+  if (OnWine()) GTEST_SKIP() << "pseudo-terminal escape sequences: POSIX only";
+  Docs docs;
+  Put(docs.c / "a.txt", "a");
+  Put(docs.c / "sub" / "b.txt", "b");
+  auto result = RunInTerminal(docs.box, {"E:\\Docs"}, {"S", "CM\r\x1b", "\r"});
+  EXPECT_EQ(result.status, 0);
+  std::string plain = Plain(result.output);
+  EXPECT_NE(plain.find(" 1) a.txt : 0.001 KB\r\nESCAPE\r\nPress ENTER to close the program!"),
+            std::string::npos)
+      << plain;
+  EXPECT_EQ(plain.find("all done"), std::string::npos) << plain;
+  EXPECT_FALSE(fs::exists(docs.e / "a.txt"));
+  EXPECT_FALSE(fs::exists(docs.e / "sub"));
+}
+
+TEST(CopyBatch, EscBetweenFilesStopsBeforeTheNextOneAnotherKeyDoesNot) {
+  if (OnWine()) GTEST_SKIP() << "pseudo-terminal escape sequences: POSIX only";
+  for (bool escLast : {true, false}) {
+    SCOPED_TRACE(escLast);
+    Docs docs;
+    Put(docs.c / "p" / "f.txt", "f");
+    Put(docs.e / "p", "a file where the folder must go");  // the batch waits here
+    Put(docs.c / "g.txt", "new", newer);
+    Put(docs.e / "g.txt", "old");
+    // ENTER at the pause, then Esc alone, or Esc with a key right behind it,
+    // which a terminal sends for Alt+Z and which is no Esc.
+    auto result = RunInTerminal(docs.box, {"E:\\Docs"},
+                                {"S", "CM\r", escLast ? "\r\x1b" : "\r\x1bz", "X\r", "\r"});
+    EXPECT_EQ(result.status, 0);
+    std::string plain = Plain(result.output);
+    if (escLast) {
+      EXPECT_NE(plain.find("Updated files:\r\n 1) g.txt : 0.003 KB\r\nESCAPE\r\n"
+                           "Press ENTER to close the program!"),
+                std::string::npos)
+          << plain;
+      EXPECT_EQ(ReadFile(docs.e / "g.txt"), "old");
+    } else {
+      EXPECT_EQ(plain.find("ESCAPE"), std::string::npos) << plain;
+      EXPECT_EQ(ReadFile(docs.e / "g.txt"), "new");
+      EXPECT_NE(plain.find("all done"), std::string::npos) << plain;
+    }
+  }
+}
+
+TEST(Menu, InATerminalOnlyTheSymbolsAreHighlighted) {
+  if (OnWine()) GTEST_SKIP() << "pseudo-terminal escape sequences: POSIX only";
+  Docs docs;
+  Put(docs.c / "a.txt", "a");
+  auto result = RunInTerminal(docs.box, {"E:\\Docs"}, {"S", "X\r", "\r"});
+  EXPECT_EQ(result.status, 0);
+  const std::string sgr = "((?:\x1b\\[[0-9;]*m)+)";
+  std::set<std::string> highlights, normals;
+  struct Line {
+    std::string indent, symbol, rest;
+  };
+  for (const Line& line :
+       {Line{"   ", "S", " save full list"}, Line{"  ", "CM", " copy new and updated"},
+        Line{"  ", "CR", " delete unpaired"}, Line{"  ", "C0", " delete unpaired"},
+        Line{"   ", "X", " finish and close the program."}}) {
+    std::smatch match;
+    ASSERT_TRUE(
+        std::regex_search(result.output, match,
+                          std::regex("\n" + line.indent + sgr + line.symbol + sgr +
+                                     std::regex_replace(line.rest, std::regex("\\."), "\\."))))
+        << line.symbol << " in\n"
+        << result.output;
+    highlights.insert(match[1]);
+    normals.insert(match[2]);
+  }
+  ASSERT_EQ(highlights.size(), 1u);
+  ASSERT_EQ(normals.size(), 1u);
+  EXPECT_NE(*highlights.begin(), *normals.begin());
+}
+
+// ------------------------------------------------------------- deletion
+
+TEST(Deletion, EachAnswerToTheTrashAndFinallyWithTheListsAfterwards) {
+  Docs docs;
+  // One file per folder level, so that the list order is the same on any file system.
+  const std::vector<std::string> names = {"a.txt",       "2/b.txt",       "2/3/c.txt",
+                                          "2/3/4/d.txt", "2/3/4/5/e.txt", "2/3/4/5/6/s.txt"};
+  for (const auto& name : names) Put(docs.c / name, name);
+  Put(docs.e / "m.txt", "m");
+  // CR: d, an unknown key, R, then a at the third file; S shows what is left;
+  // C0 with x, then C0 with d; M0 with D.
+  auto result = docs.Go("CR\ndqRaS\nlist\nC0\nxc0\ndM0\nD\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  std::vector<std::string> full = {lineS, lineCM, lineMC, lineCR, lineMR, lineC0, lineM0};
+  std::vector<std::string> withoutS = {lineCM, lineMC, lineCR, lineMR, lineC0, lineM0};
+  std::vector<std::string> extraOnly = {lineMC, lineMR, lineM0};
+  EXPECT_EQ(
+      From(Report(result), "Control symbols:"),
+      Cat({Menu(full),
+           {prompt + "Deleting from the internal disk to Recycle Bin depending on the choice: "},
+           answerLines,
+           {Question("C:\\Docs\\a.txt") + "D",
+            Question("C:\\Docs\\2\\b.txt") + Question("C:\\Docs\\2\\b.txt") + "R",
+            Question("C:\\Docs\\2\\3\\c.txt") + "A", " 3) 2\\3\\c.txt", " 4) 2\\3\\4\\d.txt",
+            " 5) 2\\3\\4\\5\\e.txt", " 6) 2\\3\\4\\5\\6\\s.txt"},
+           Menu(full),
+           {prompt + "List of all files is to be saved into the root folder of the active disk,",
+            "please write a name for the list file: The list is saved, see E:\\list.txt"},
+           Menu(withoutS),
+           {prompt + "Deleting from the internal disk finally depending on the choice: "},
+           answerLines,
+           {Question("C:\\Docs\\2\\b.txt") + "X"},
+           Menu(withoutS),
+           {prompt + "Deleting from the internal disk finally depending on the choice: "},
+           answerLines,
+           {Question("C:\\Docs\\2\\b.txt") + "D"},
+           Menu(extraOnly),
+           {prompt + "Deleting from the extramemory finally depending on choice: "},
+           answerLines,
+           {Question("E:\\Docs\\m.txt") + "D", closing}}));
+  EXPECT_EQ(FileLines(docs.box.Drive('E') / "list.txt"),
+            FourLists({"C:\\Docs\\2\\b.txt"}, {}, {"E:\\Docs\\m.txt"}, {}));
+  fs::path trash = docs.box.Trash() / "files";
+  for (const char* name : {"a.txt", "c.txt", "d.txt", "e.txt", "s.txt"}) {
+    EXPECT_TRUE(fs::exists(trash / name)) << name;
+  }
+  EXPECT_FALSE(fs::exists(trash / "b.txt"));
+  EXPECT_FALSE(fs::exists(trash / "m.txt"));
+  for (const auto& name : names) EXPECT_FALSE(fs::exists(docs.c / name)) << name;
+  EXPECT_FALSE(fs::exists(docs.e / "m.txt"));
+  EXPECT_TRUE(fs::is_directory(docs.c / "2/3/4/5/6"));  // folders stay
+  EXPECT_FALSE(fs::exists(docs.box.Drive('E') / logName));
+}
+
+TEST(Deletion, AFailedDeletionAndALaterFailedCopyShareOneLogBlock) {
+  // Two pairs that share a folder: the same file stands twice in the list, so
+  // the second deletion finds it gone, and so does the copy of the entry kept.
+  Docs docs;
+  Put(docs.c / "sub" / "f.txt", "f");
+  Put(docs.c / "sub" / "deeper" / "g.txt", "g");
+  fs::create_directories(docs.e / "sub");
+  // Pair 1 lists sub\f.txt and sub\g.txt, pair 2 f.txt and g.txt.
+  auto result = e2e::Run(docs.box, {"E:\\Docs", "E:\\Docs\\sub"}, "SCR\ndrdxCM\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  auto report = From(Report(result), prompt +
+                                         "Deleting from the internal disk to Recycle Bin depending "
+                                         "on the choice: ");
+  ASSERT_GE(report.size(), 10u) << result.output;
+  EXPECT_EQ(report[5], Question("C:\\Docs\\sub\\f.txt") + "D");
+  EXPECT_EQ(report[6], Question("C:\\Docs\\sub\\deeper\\g.txt") + "R");
+  EXPECT_EQ(report[7], Question("C:\\Docs\\sub\\f.txt") + "D");
+  const std::string recycleFailure = "NB: C:\\Docs\\sub\\f.txt cannot be recycled: ";
+  ASSERT_TRUE(report[8].starts_with(recycleFailure)) << report[8];
+  std::string deleteMessage = report[8].substr(recycleFailure.size());
+  EXPECT_FALSE(deleteMessage.empty());
+  EXPECT_EQ(report[9], Question("C:\\Docs\\sub\\deeper\\g.txt") + "X");
+  // Kept in their order: pair 1's g.txt, pair 2's f.txt and g.txt.
+  auto copy = From(report, prompt + "Copying from the internal disk to the extramemory ...");
+  ASSERT_EQ(copy.size(), 9u) << result.output;
+  EXPECT_EQ(copy[1], "New files:");
+  EXPECT_EQ(copy[2], " 1) sub\\deeper\\g.txt : 0.001 KB");
+  EXPECT_EQ(copy[3], " 2) f.txt : 0.001 KB");
+  EXPECT_EQ(copy[4], "NB: C:\\Docs\\sub\\f.txt cannot be copied");
+  std::string copyMessage = copy[5];
+  EXPECT_EQ(copy[6], " 3) deeper\\g.txt : 0.001 KB");
+  EXPECT_EQ(copy[7],
+            "NB: look the list of files that remained not deleted or copied "
+            "E:\\Twinfodunprocessed.txt");
+  EXPECT_EQ(copy[8], closing);
+  auto log = FileLines(docs.box.Drive('E') / logName);
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[1], "2 files remained not deleted or copied:");
+  EXPECT_EQ(log[2], "RECYCLE: C:\\Docs\\sub\\f.txt : " + deleteMessage);
+  EXPECT_EQ(log[3], "COPY C:\\Docs\\sub\\f.txt : " + copyMessage);
+  EXPECT_TRUE(fs::exists(docs.box.Trash() / "files" / "f.txt"));
+  EXPECT_EQ(ReadFile(docs.e / "sub" / "deeper" / "g.txt"), "g");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace e2e {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+constexpr int64_t baseTime = 1700000000;  // a Tuesday in November, UTC
+const std::string answerLine = "if the subfolders should be included then press S: ";
+const std::string conflictFile = "E:\\twinfoldproblematic.txt";
+const std::regex conflictHeading(R"(Filesize conflicts \d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
+
+const char* const listHeadings[] = {
+    " new files on the internal disk (C):",
+    " updated files on the internal disk (C):",
+    " new files in the extramemory (M):",
+    " updated files in the extramemory (M):",
+};
+
+// What a run of the pair C:\Data *** E:\Data showed after the subfolder answer.
+struct Outcome {
+  Texts lines;  // every line after the answer
+  int equal = -1;
+  Texts newInternal, updatedInternal, newExtra, updatedExtra;  // sorted
+};
+
+// The numbered paths below a list heading, sorted: the scan keeps listing order.
+Texts ListBelow(const Texts& lines, const std::string& heading) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::smatch match;
+    if (!std::regex_match(
+            lines[i], match,
+            std::regex(R"((\d+))" + std::regex_replace(heading, std::regex(R"([()])"), R"(\$&)"))))
+      continue;
+    Texts paths;
+    for (size_t k = i + 1; k < lines.size() && !lines[k].empty(); ++k) {
+      size_t mark = lines[k].find(") ");
+      if (mark != std::string::npos) paths.push_back(lines[k].substr(mark + 2));
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }
+  return {};
+}
+
+Outcome Parse(const RunResult& result) {
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_FALSE(result.timedOut);
+  Outcome outcome;
+  Texts lines = result.Lines();
+  auto answer = std::find_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.starts_with(answerLine); });
+  EXPECT_NE(answer, lines.end()) << result.output;
+  if (answer == lines.end()) return outcome;
+  outcome.lines.assign(answer + 1, lines.end());
+  std::smatch match;
+  for (const std::string& line : outcome.lines) {
+    if (std::regex_match(line, match, std::regex(R"((\d+) equal files in both folders,)"))) {
+      outcome.equal = std::stoi(match[1]);
+    }
+  }
+  outcome.newInternal = ListBelow(outcome.lines, listHeadings[0]);
+  outcome.updatedInternal = ListBelow(outcome.lines, listHeadings[1]);
+  outcome.newExtra = ListBelow(outcome.lines, listHeadings[2]);
+  outcome.updatedExtra = ListBelow(outcome.lines, listHeadings[3]);
+  return outcome;
+}
+
+// The first count lines after the answer.
+Texts Head(const Outcome& outcome, size_t count) {
+  return {outcome.lines.begin(), outcome.lines.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                             count, outcome.lines.size()))};
+}
+
+const Texts scanLines = {"Scanning extramemory ...", "Scanning internal disk ...",
+                         "Comparing the files ..."};
+
+struct Pair {
+  Sandbox box;
+  fs::path internal = box.Drive('C') / "Data";
+  fs::path extra = box.Drive('E') / "Data";
+  Pair() {
+    fs::create_directories(internal);
+    fs::create_directories(extra);
+  }
+  Outcome Run(const std::string& answer = "S") {
+    return Parse(e2e::Run(box, {"E:\\Data"}, answer));
+  }
+};
+
+void Put(const fs::path& path, size_t size, int64_t modified = baseTime) {
+  fs::create_directories(path.parent_path());
+  WriteFile(path, std::string(size, 'x'));
+  SetModified(path, modified);
+}
+
+// The same file on both sides, the internal one moved by the given seconds.
+void PutBoth(Pair& pair, const std::string& relative, int64_t internalNewerBy = 0,
+             size_t internalSize = 10, size_t extraSize = 10) {
+  Put(pair.internal / relative, internalSize, baseTime + internalNewerBy);
+  Put(pair.extra / relative, extraSize, baseTime);
+}
+
+TEST(Scan, DefaultRulesAndAttributesChooseTheFiles) {
+  Pair pair;
+  for (const char* name : {"a.txt", "Report.TMP", "x.lnk", "~$doc.docx", "~WRL0001.tmp", "~", "tmp",
+                           "a.tmpx", "notes.mp3", ".hidden"}) {
+    Put(pair.internal / name, 3);
+  }
+  // Folders are visited whatever their names and attributes.
+  Put(pair.internal / ".hid" / "in.txt", 3);
+  Put(pair.internal / "~$old" / "x.tmp" / "deep.txt", 3);
+  Outcome outcome = pair.Run();
+  EXPECT_EQ(Head(outcome, 3), scanLines);
+  EXPECT_EQ(outcome.newInternal, (Texts{"C:\\Data\\.hid\\in.txt", "C:\\Data\\a.tmpx",
+                                        "C:\\Data\\a.txt", "C:\\Data\\notes.mp3", "C:\\Data\\tmp",
+                                        "C:\\Data\\~", "C:\\Data\\~$old\\x.tmp\\deep.txt"}));
+  EXPECT_EQ(outcome.equal, 0);
+  EXPECT_TRUE(outcome.newExtra.empty());
+}
+
+TEST(Scan, LinksAndOtherEntriesAreSystemFiles) {
+  if (OnWine()) GTEST_SKIP() << "Wine lists links and fifos as files";
+  Pair pair;
+  Put(pair.extra / "real.txt", 3);
+  fs::create_symlink(pair.extra / "real.txt", pair.extra / "link.txt");
+  fs::create_directories(pair.internal / "elsewhere");
+  Put(pair.internal / "elsewhere" / "far.txt", 3);
+  fs::create_directory_symlink(pair.internal / "elsewhere", pair.extra / "linked");
+  ASSERT_EQ(mkfifo((pair.extra / "pipe").c_str(), 0600), 0);
+  Outcome outcome = pair.Run();
+  EXPECT_EQ(outcome.newExtra, (Texts{"E:\\Data\\real.txt"}));
+  EXPECT_EQ(outcome.newInternal, (Texts{"C:\\Data\\elsewhere\\far.txt"}));
+}
+
+TEST(Scan, NamesWithoutWindowsTextAreLeftOutWithANotice) {
+  if (OnWine()) GTEST_SKIP() << "Windows names cannot hold a backslash or a control character";
+  Pair pair;
+  Put(pair.extra / "sub" / "a\\b.txt", 3);
+  Put(pair.extra / "sub" / "line\nend.txt", 3);
+  Put(pair.extra / "sub" / "ok.txt", 3);
+  Put(pair.extra / "other" / "c\rd.txt", 3);
+  // Left out anyway, so worth no notice: hidden, and excluded by name.
+  Put(pair.extra / "quiet" / ".x\\y", 3);
+  Put(pair.extra / "quiet" / "x\\y.tmp", 3);
+  Outcome outcome = pair.Run();
+  Texts notices;
+  for (const auto& line : outcome.lines) {
+    if (line.rfind("Names holding", 0) == 0) notices.push_back(line);
+  }
+  std::sort(notices.begin(), notices.end());
+  EXPECT_EQ(
+      notices,
+      (Texts{"Names holding a backslash or a control character are left out in E:\\Data\\other",
+             "Names holding a backslash or a control character are left out in E:\\Data\\sub"}));
+  EXPECT_EQ(outcome.newExtra, (Texts{"E:\\Data\\sub\\ok.txt"}));
+}
+
+TEST(Scan, WithoutSubfoldersOnlyRootFilesCount) {
+  Pair pair;
+  PutBoth(pair, "top.txt");
+  PutBoth(pair, "sub/equal.txt");
+  Put(pair.internal / "sub" / "new.txt", 3);
+  Put(pair.extra / "sub" / "deeper" / "new.txt", 3);
+  Outcome outcome = pair.Run("N");
+  EXPECT_EQ(Head(outcome, 3), scanLines);
+  EXPECT_EQ(outcome.equal, 1);
+  EXPECT_TRUE(outcome.newInternal.empty());
+  EXPECT_TRUE(outcome.newExtra.empty());
+}
+
+TEST(Scan, ADriveRootPairsByThePathBelowIt) {
+  if (OnWine()) GTEST_SKIP() << "C: holds the Wine prefix";
+  Sandbox box;
+  Put(box.Drive('C') / "a.txt", 4);
+  Put(box.Drive('E') / "a.txt", 4);
+  Put(box.Drive('E') / "sub" / "b.txt", 4);
+  Outcome outcome = Parse(e2e::Run(box, {"E:\\"}, "S"));
+  EXPECT_EQ(outcome.equal, 1);
+  EXPECT_EQ(outcome.newExtra, (Texts{"E:\\\\sub\\b.txt"}));
+}
+
+TEST(Rules, AFileReplacesTheDefaults) {
+  Pair pair;
+  WriteFile(pair.box.Drive('E') / "twinfoldtaboo.txt", ":a\r\n.log\n/wav\n:\n x.txt\n.tmp \n");
+  for (const char* name : {"Apple.txt", "b.LOG", "c.tmp", "~$x"}) Put(pair.internal / name, 3);
+  // Windows names cannot end in a blank.
+  if (!OnWine()) Put(pair.internal / "d.tmp ", 3);
+  PutBoth(pair, "song.wav", 60);
+  PutBoth(pair, "song.mp3", 60);
+  Outcome outcome = pair.Run();
+  EXPECT_EQ(outcome.newInternal, (Texts{"C:\\Data\\c.tmp", "C:\\Data\\~$x"}));
+  EXPECT_EQ(outcome.updatedInternal, (Texts{"C:\\Data\\song.mp3"}));
+  EXPECT_EQ(outcome.equal, 0);
+}
+
+TEST(Rules, AnEmptyFileLeavesEveryListEmpty) {
+  Pair pair;
+  WriteFile(pair.box.Drive('E') / "twinfoldtaboo.txt", "");
+  Put(pair.internal / "~$x.tmp", 3);
+  Put(pair.extra / "~WRLa.lnk", 3);
+  PutBoth(pair, "song.mp3", -60);
+  Outcome outcome = pair.Run();
+  EXPECT_EQ(outcome.newInternal, (Texts{"C:\\Data\\~$x.tmp"}));
+  EXPECT_EQ(outcome.newExtra, (Texts{"E:\\Data\\~WRLa.lnk"}));
+  EXPECT_EQ(outcome.updatedExtra, (Texts{"E:\\Data\\song.mp3"}));
+}
+
+TEST(Rules, MoreThanAThousandOfOneKindStopTheRun) {
+  Pair pair;
+  std::string rules;
+  for (int i = 0; i <= 1000; ++i) rules += ".x" + std::to_string(i) + "\r\n";
+  WriteFile(pair.box.Drive('E') / "twinfoldtaboo.txt", rules);
+  auto result = e2e::Run(pair.box, {"E:\\Data"}, "S\n");
+  ASSERT_EQ(result.status, 0);
+  Texts lines = result.Lines();
+  ASSERT_GE(lines.size(), 4u) << result.output;
+  EXPECT_EQ(Texts(lines.begin() + 2, lines.end()),
+            (Texts{"More than 1000 rules of one kind in E:\\twinfoldtaboo.txt", "Press ENTER"}));
+}
+
+TEST(Compare, AgeTolerancesInHours) {
+  Pair pair;
+  PutBoth(pair, "six.txt", 6);
+  PutBoth(pair, "eight.txt", 8);
+  PutBoth(pair, "hour_equal.txt", -3600);
+  PutBoth(pair, "hour_sizes.txt", -3600, 10, 11);
+  PutBoth(pair, "half_hour.txt", 1800);
+  PutBoth(pair, "half_hour_back.txt", -1800, 12, 10);
+  Outcome outcome = pair.Run();
+  EXPECT_EQ(outcome.equal, 2);
+  EXPECT_EQ(outcome.updatedInternal, (Texts{"C:\\Data\\eight.txt", "C:\\Data\\half_hour.txt"}));
+  EXPECT_EQ(outcome.updatedExtra,
+            (Texts{"E:\\Data\\half_hour_back.txt", "E:\\Data\\hour_sizes.txt"}));
+  EXPECT_FALSE(fs::exists(pair.box.Drive('E') / "twinfoldproblematic.txt"));
+}
+
+TEST(Compare, SizeOnlyFilesAreUpdatedOnlyWhenTheirSizeChanged) {
+  Pair pair;
+  PutBoth(pair, "same.mp3", 3600 * 5);
+  PutBoth(pair, "grown.mp3", 3600 * 5, 12, 10);
+  PutBoth(pair, "older.MP3", -60, 10, 12);
+  Outcome outcome = pair.Run();
+  EXPECT_EQ(outcome.equal, 0);
+  EXPECT_EQ(outcome.updatedInternal, (Texts{"C:\\Data\\grown.mp3"}));
+  EXPECT_EQ(outcome.updatedExtra, (Texts{"E:\\Data\\older.MP3"}));
+  EXPECT_TRUE(outcome.newInternal.empty());
+}
+
+TEST(Compare, PathsPairIgnoringAsciiCaseOnly) {
+  Pair pair;
+  Put(pair.internal / "Docs" / "A.TXT", 5);
+  Put(pair.extra / "docs" / "a.txt", 5);
+  if (!OnWine()) {
+    Put(pair.internal / "\xc4.txt", 5);
+    Put(pair.extra / "\xe4.txt", 5);
+  }
+  Outcome outcome = pair.Run();
+  EXPECT_EQ(outcome.equal, 1);
+  if (!OnWine()) {
+    EXPECT_EQ(outcome.newInternal, (Texts{"C:\\Data\\\xc4.txt"}));
+    EXPECT_EQ(outcome.newExtra, (Texts{"E:\\Data\\\xe4.txt"}));
+  }
+}
+
+TEST(Compare, FullSizesTellLargeFilesApart) {
+  Pair pair;
+  for (const auto& [path, size] :
+       {std::pair{pair.internal / "big.bin", 5ull << 30}, {pair.extra / "big.bin", 1ull << 30}}) {
+    { std::ofstream{path}; }
+    fs::resize_file(path, size);  // sparse
+    SetModified(path, baseTime);
+  }
+  Outcome outcome = pair.Run();
+  EXPECT_EQ(outcome.equal, 0);
+  EXPECT_EQ(
+      Head(outcome, 5),
+      (Texts{"Scanning extramemory ...", "Scanning internal disk ...", "Comparing the files ...",
+             "1 controversial files,  see E:\\twinfoldproblematic.txt,", ""}));
+}
+
+TEST(ConflictReport, EachRunWithConflictsAppendsABlock) {
+  Pair pair;
+  PutBoth(pair, "b.txt", 0, 1000, 1001);
+  PutBoth(pair, "Sub/A.txt", 2, 7, 8);
+  PutBoth(pair, "same.txt");
+  const fs::path file = pair.box.Drive('E') / "twinfoldproblematic.txt";
+  Outcome first = pair.Run();
+  EXPECT_EQ(
+      Head(first, 6),
+      (Texts{"Scanning extramemory ...", "Scanning internal disk ...", "Comparing the files ...",
+             "2 controversial files,  see E:\\twinfoldproblematic.txt,", "", ""}));
+  EXPECT_EQ(first.equal, 1);
+  EXPECT_TRUE(first.updatedInternal.empty() && first.updatedExtra.empty());
+  Texts block = FileLines(file);
+  ASSERT_EQ(block.size(), 4u);
+  EXPECT_TRUE(std::regex_match(block[0], conflictHeading)) << block[0];
+  EXPECT_EQ(block[1], "Files in the associated folder:");
+  std::sort(block.begin() + 2, block.end());
+  EXPECT_EQ(Texts(block.begin() + 2, block.end()), (Texts{"\\Sub\\A.txt", "\\b.txt"}));
+
+  const std::string before = ReadFile(file);
+  pair.Run();
+  Texts both = FileLines(file);
+  ASSERT_EQ(both.size(), 9u);
+  EXPECT_EQ(ReadFile(file).substr(0, before.size()), before);
+  EXPECT_EQ(both[4], "");
+  EXPECT_TRUE(std::regex_match(both[5], conflictHeading)) << both[5];
+  EXPECT_EQ(both[6], "Files in the associated folder:");
+}
+
+TEST(ConflictReport, ARunWithoutConflictsLeavesTheFileAlone) {
+  Pair pair;
+  PutBoth(pair, "same.txt");
+  const fs::path file = pair.box.Drive('E') / "twinfoldproblematic.txt";
+  WriteFile(file, "earlier\r\n");
+  Outcome outcome = pair.Run();
+  EXPECT_EQ(outcome.equal, 1);
+  EXPECT_EQ(ReadFile(file), "earlier\r\n");
+}
+
+TEST(ConflictReport, AFileThatCannotBeWrittenEndsTheRunSilently) {
+  Pair pair;
+  PutBoth(pair, "b.txt", 0, 1000, 1001);
+  fs::create_directory(pair.box.Drive('E') / "twinfoldproblematic.txt");
+  Outcome outcome = pair.Run();
+  EXPECT_EQ(outcome.lines, scanLines);
+}
+
+// One tree of 200000 files: the scan takes them, the comparison cannot list
+// them all; one file more and the scan stops.
+TEST(Limits, TheScanAndTheComparisonStopPastTheirLimits) {
+  if (OnWine()) GTEST_SKIP() << "too slow under Wine";
+  Pair pair;
+  for (int folder = 0; folder < 200; ++folder) {
+    const fs::path dir = pair.extra / ("f" + std::to_string(folder));
+    fs::create_directory(dir);
+    for (int file = 0; file < 1000; ++file) {
+      std::ofstream{dir / (std::to_string(file) + ".txt")};
+    }
+  }
+  auto stop = [](size_t limit) {
+    return Texts{"The limit of " + std::to_string(limit) + " files is overpassed", "Press ENTER"};
+  };
+  Texts expected = scanLines;
+  expected.insert(expected.end(), {stop(100000)[0], stop(100000)[1]});
+  EXPECT_EQ(pair.Run("S\n").lines, expected);
+
+  std::ofstream{pair.extra / "one_more.txt"};
+  expected = {scanLines[0], stop(200000)[0], stop(200000)[1]};
+  EXPECT_EQ(pair.Run("S\n").lines, expected);
+}
+
+}  // namespace
+}  // namespace e2e
