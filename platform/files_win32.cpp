@@ -44,6 +44,10 @@ FolderEntry EntryOf(const WIN32_FIND_DATAA& found) {
   entry.name = found.cFileName;
   entry.attributes =
       found.dwFileAttributes & (attributeHidden | attributeSystem | attributeDirectory);
+  // A junction or link is never followed, so that a scan cannot loop or leave its root.
+  if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    entry.attributes = (entry.attributes & ~attributeDirectory) | attributeSystem;
+  }
   entry.size = static_cast<uint64_t>(found.nFileSizeHigh) << 32 | found.nFileSizeLow;
   entry.lastWrite = LocalDosTime(found.ftLastWriteTime);
   return entry;
@@ -110,6 +114,17 @@ bool IsExistingFile(const std::string& path) {
 bool IsExistingFolder(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool CrossesLink(const std::string& root, const std::string& path) {
+  if (path.compare(0, root.size(), root) != 0) return false;
+  for (size_t end = path.find('\\', root.size() + 1); end != std::string::npos;
+       end = path.find('\\', end + 1)) {
+    DWORD attributes = GetFileAttributesA(path.substr(0, end).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+  }
+  return false;
 }
 
 bool CreateFolderPath(const std::string& path) {

@@ -142,6 +142,40 @@ TEST(WineConsole, KeysComeThroughTheConsoleInputWithTheCodesOfTheKeyTable) {
       << result.output;
 }
 
+TEST(WineConsole, EscTypedWithTheCopySymbolsEndsTheBatchBeforeTheFirstFile) {
+  if (!OnWine()) GTEST_SKIP() << "the Windows console runs under Wine only";
+  Sandbox box;
+  fs::create_directories(box.Drive('E') / "Docs");
+  WriteFile(box.Drive('C') / "Docs" / "a.txt", "a");
+  WriteFile(box.Drive('C') / "Docs" / "sub" / "b.txt", "b");
+  // The Esc waits in the console input behind the line, where the copy batch
+  // looks for keys.
+  auto result = RunInTerminal(box, {"E:\\Docs"}, {"S", "CM\r\x1b", "\r"});
+  EXPECT_EQ(result.status, 0);
+  std::string text = DrawnText(result.output);
+  size_t escape = text.find("ESCAPE");
+  ASSERT_NE(escape, std::string::npos) << text;
+  EXPECT_NE(text.find("Press ENTER to close the program!", escape), std::string::npos) << text;
+  EXPECT_EQ(text.find("all done"), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(box.Drive('E') / "Docs" / "a.txt"));
+  EXPECT_FALSE(fs::exists(box.Drive('E') / "Docs" / "sub"));
+}
+
+TEST(Deletion, ARecycleBinThatCannotBeUsedKeepsTheFile) {
+  Sandbox box;
+  fs::create_directories(box.Drive('E') / "Docs");
+  fs::path kept = box.Drive('C') / "Docs" / "kept.txt";
+  WriteFile(kept, "kept");
+  // A file where the trash folder must go.
+  WriteFile(box.Trash(), "no trash here");
+  auto result = e2e::Run(box, {"E:\\Docs"}, "SCR\ndX\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(result.output.find("NB: C:\\Docs\\kept.txt cannot be recycled: "), std::string::npos)
+      << result.output;
+  EXPECT_EQ(ReadFile(kept), "kept");
+  EXPECT_EQ(ReadFile(box.Trash()), "no trash here");
+}
+
 TEST(CommandLine, AQuotedPathWithBlanksIsOneArgument) {
   Sandbox box;
   fs::create_directories(box.Drive('C') / "My Docs");
