@@ -15,7 +15,9 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
-// True when the suite drives Twinfold.exe under Wine.
+// True when the suite drives Twinfold.exe under Wine: the drives are links in
+// the prefix's dosdevices (C: links the prefix's own folders but users), My
+// Documents is C:\\users\\<user>\\Documents, and the trash is the sandbox's.
 bool OnWine();
 
 struct Sandbox {
@@ -51,7 +53,10 @@ RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::str
 
 // Runs the program in a pseudo-terminal of 80 x rows, typing each chunk of
 // keys after a pause; the output is the raw terminal stream. A program path
-// runs that program in place of the one under test.
+// runs that program in place of the one under test. Under Wine each chunk
+// waits until the screen has been still a while, a tool runs as its Windows
+// build of the same name, and the cursor's hide and show around each drawn
+// cell are left out of the stream.
 RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
                         const std::vector<std::string>& keys, int rows = 40,
                         int timeoutSeconds = 60, const std::string& program = {});
