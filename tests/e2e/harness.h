@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 // True when the suite drives Twinfold.exe under Wine: the drives are links in
 // the prefix's dosdevices (C: links the prefix's own folders but users), My
-// Documents is C:\\users\\<user>\\Documents, and the trash is the sandbox's.
+// Documents is C:\users\<user>\Documents, and the trash is the sandbox's.
 bool OnWine();
 
 struct Sandbox {
