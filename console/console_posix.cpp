@@ -164,6 +164,7 @@ bool TakeTypedLineStart(std::string& line) {
 // The rest of the line in the terminal's line mode, with echo.
 std::string ReadTerminalLine() {
   std::string line;
+  TakeTypedAhead();
   if (TakeTypedLineStart(line)) return line;
   termios saved = TerminalMode();
   termios lineMode = saved;
@@ -186,22 +187,24 @@ std::string ReadTerminalLine() {
   return line;
 }
 
-// A line of a pipe or file up to LF, a CR before it dropped; a last line
-// without LF counts as a line.
+// A line of a pipe or file up to LF, by the rules of a text file: CRs are
+// dropped and character 26 ends the input. The input ending before the line
+// is whole ends the run, as it does at any wait.
 std::string ReadPipedLine() {
-  size_t end = pending.find('\n');
-  while (end == std::string::npos) {
-    size_t searched = pending.size();
-    if (ReadInput(-1) == ReadOutcome::ended) {
-      if (pending.empty()) EndRun();
-      end = pending.size();
-      break;
-    }
-    end = pending.find('\n', searched);
+  constexpr char endOfFile = 26;
+  size_t searched = 0;
+  size_t end = 0;
+  while ((end = pending.find_first_of(std::string_view("\n\x1a", 2), searched)) ==
+         std::string::npos) {
+    searched = pending.size();
+    if (ReadInput(-1) == ReadOutcome::ended) EndRun();
   }
-  std::string line = pending.substr(0, end);
-  pending.erase(0, end < pending.size() ? end + 1 : end);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (pending[end] == endOfFile) EndRun();
+  std::string line;
+  for (size_t i = 0; i < end; ++i) {
+    if (pending[i] != '\r') line += pending[i];
+  }
+  pending.erase(0, end + 1);
   return line;
 }
 
@@ -242,8 +245,12 @@ void QuietenTerminal() {
   for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     signal(signalNumber, GiveBackTerminalAndDie);
   }
+  // Keys arrive as typed, also between reads: no line editing, no CR to LF.
   termios quiet = startMode;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  quiet.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+  quiet.c_cc[VMIN] = 1;
+  quiet.c_cc[VTIME] = 0;
   SetTerminalMode(quiet);
 }
 

@@ -18,3 +18,18 @@ std::string DateTimeText(const LocalDateTime& time) {
   std::string separator = TimeSeparator();
   return date + std::string(hour) + separator + minute + separator + second;
 }
+
+std::string TimeSeparatorOfFormat(const std::string& format) {
+  for (size_t i = 0; i + 1 < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    char field = format[i + 1];
+    if (field != 'H' && field != 'I' && field != 'k' && field != 'l') {
+      ++i;
+      continue;
+    }
+    size_t end = format.find('%', i + 2);
+    std::string separator = format.substr(i + 2, end == std::string::npos ? end : end - i - 2);
+    return separator.empty() ? ":" : separator;
+  }
+  return ":";
+}

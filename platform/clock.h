@@ -19,3 +19,6 @@ bool IsSunday(const LocalDateTime& time);
 std::string DateTimeText(const LocalDateTime& time);
 // The time separator of the user's locale.
 std::string TimeSeparator();
+// The separator that a strftime time format puts after its hours; a colon when
+// it names none.
+std::string TimeSeparatorOfFormat(const std::string& format);

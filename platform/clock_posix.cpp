@@ -1,3 +1,6 @@
+#include <langinfo.h>
+
+#include <clocale>
 #include <ctime>
 
 #include "platform/clock.h"
@@ -17,7 +20,11 @@ LocalDateTime LocalNow() {
   return time;
 }
 
-// Locales here name no separate time separator; the clock's own is the colon.
+// The locale names its time format; the separator is what follows the hours.
 std::string TimeSeparator() {
-  return ":";
+  static const std::string separator = [] {
+    std::setlocale(LC_TIME, "");
+    return TimeSeparatorOfFormat(nl_langinfo(T_FMT));
+  }();
+  return separator;
 }

@@ -12,6 +12,16 @@ TEST(DateTimeText, PadsEveryFieldAndSeparatesTimeWithTheLocaleSeparator) {
             "1999-12-31 23" + colon + "59" + colon + "59");
 }
 
+TEST(TimeSeparatorOfFormat, IsWhatFollowsTheHours) {
+  struct Case {
+    const char* format;
+    const char* separator;
+  } cases[] = {{"%H:%M:%S", ":"}, {"%H.%M.%S", "."},     {"%I:%M:%S %p", ":"},
+               {"%T", ":"},       {"%p %I時%M分", "時"}, {"%k.%M", "."},
+               {"", ":"},         {"%H%M", ":"}};
+  for (const Case& c : cases) EXPECT_EQ(TimeSeparatorOfFormat(c.format), c.separator) << c.format;
+}
+
 TEST(IsSunday, HoldsOnlyForWeekdayZero) {
   EXPECT_TRUE(IsSunday(LocalDateTime{2024, 6, 2, 0, 0, 0, 0}));
   EXPECT_FALSE(IsSunday(LocalDateTime{2024, 6, 3, 0, 0, 0, 1}));

@@ -138,8 +138,9 @@ bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
   }
   // A fifo or device in a text file's place would read as empty or never end.
   struct stat status;
-  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
-    SetSystemError(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+  bool known = fstat(file, &status) == 0;
+  if (!known || !S_ISREG(status.st_mode)) {
+    SetSystemError(!known ? errno : S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
     close(file);
     return false;
   }
