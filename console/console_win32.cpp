@@ -33,18 +33,16 @@ bool IsConsole(HANDLE handle) {
   return GetConsoleMode(handle, &mode) != 0;
 }
 
-// Reads more of standard input when all of it is taken; false at its end.
-bool InputAvailable() {
-  if (inputNext < inputLength) return true;
-  inputNext = 0;
-  inputLength = 0;
-  return ReadFile(inputHandle, inputBuffer, sizeof inputBuffer, &inputLength, nullptr) &&
-         inputLength > 0;
-}
-
 // The next byte of standard input; the run ends with the input.
 uint8_t NextInputByte() {
-  if (!InputAvailable()) EndRun();
+  if (inputNext == inputLength) {
+    inputNext = 0;
+    inputLength = 0;
+    if (!ReadFile(inputHandle, inputBuffer, sizeof inputBuffer, &inputLength, nullptr) ||
+        inputLength == 0) {
+      EndRun();
+    }
+  }
   return static_cast<uint8_t>(inputBuffer[inputNext++]);
 }
 
@@ -170,15 +168,16 @@ void FlushConsole() {
   if (std::fflush(stdout) != 0) EndRun();
 }
 
-// Up to LF, a CR before it dropped; a last line without LF counts as a line.
+// Up to LF, by the rules of a text file: CRs are dropped and character 26
+// ends the input. The input ending before the line is whole ends the run.
 std::string ReadLine() {
   FlushConsole();
+  constexpr uint8_t endOfFile = 26;
   std::string line;
   for (uint8_t byte = NextInputByte(); byte != '\n'; byte = NextInputByte()) {
-    line += static_cast<char>(byte);
-    if (!InputAvailable()) break;
+    if (byte == endOfFile) EndRun();
+    if (byte != '\r') line += static_cast<char>(byte);
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
 
