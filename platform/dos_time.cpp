@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr int32_t firstPackedYear = 1980;
-constexpr int32_t lastPackedYear = 2107;
 constexpr int64_t secondsPerDay = 86400;
 // Days from 1899-12-30, where day numbers begin, to 1970-01-01.
 constexpr int64_t dayNumberOf1970 = 25569;
@@ -15,31 +13,6 @@ int64_t FloorDiv(int64_t value, int64_t divisor) {
 }
 
 }  // namespace
-
-uint32_t PackDosTime(const DosTime& time) {
-  if (time.year < firstPackedYear) return PackDosTime(DosTime{});
-  if (time.year > lastPackedYear) return PackDosTime(DosTime{lastPackedYear, 12, 31, 23, 59, 58});
-  uint32_t date = (static_cast<uint32_t>(time.year - firstPackedYear) << 9) |
-                  ((static_cast<uint32_t>(time.month) & 0x0F) << 5) |
-                  (static_cast<uint32_t>(time.day) & 0x1F);
-  uint32_t clock = ((static_cast<uint32_t>(time.hour) & 0x1F) << 11) |
-                   ((static_cast<uint32_t>(time.minute) & 0x3F) << 5) |
-                   ((static_cast<uint32_t>(time.second) / 2) & 0x1F);
-  return (date << 16) | clock;
-}
-
-DosTime UnpackDosTime(uint32_t packed) {
-  uint32_t date = packed >> 16;
-  uint32_t clock = packed & 0xFFFF;
-  DosTime time;
-  time.year = firstPackedYear + static_cast<int32_t>(date >> 9);
-  time.month = static_cast<int32_t>((date >> 5) & 0x0F);
-  time.day = static_cast<int32_t>(date & 0x1F);
-  time.hour = static_cast<int32_t>(clock >> 11);
-  time.minute = static_cast<int32_t>((clock >> 5) & 0x3F);
-  time.second = static_cast<int32_t>(clock & 0x1F) * 2;
-  return time;
-}
 
 // Out-of-range months carry into the year and out-of-range days run on
 // into the next or previous months, so any fields give a day.

@@ -13,11 +13,6 @@ struct DosTime {
   int32_t second = 0;  // always even
 };
 
-// The packed DOS date (high 16 bits) and time (low 16 bits); years outside
-// 1980..2107 have no packed form and are clamped to its ends.
-uint32_t PackDosTime(const DosTime& time);
-DosTime UnpackDosTime(uint32_t packed);
-
 // Days since 1899-12-30, with the time of day as the fraction.
 double DosTimeToDayNumber(const DosTime& time);
 

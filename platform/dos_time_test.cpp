@@ -69,29 +69,6 @@ TEST(DosTimeFromSeconds, AgreesWithDaysFromCivilOverCenturies) {
   }
 }
 
-TEST(PackDosTime, PacksFieldsAndUnpacksThemBack) {
-  DosTime time{2008, 7, 15, 13, 45, 30};
-  uint32_t packed = PackDosTime(time);
-  EXPECT_EQ(packed >> 16, (28u << 9) | (7u << 5) | 15u);
-  EXPECT_EQ(packed & 0xFFFF, (13u << 11) | (45u << 5) | 15u);
-  DosTime back = UnpackDosTime(packed);
-  EXPECT_EQ(back.year, 2008);
-  EXPECT_EQ(back.month, 7);
-  EXPECT_EQ(back.day, 15);
-  EXPECT_EQ(back.hour, 13);
-  EXPECT_EQ(back.minute, 45);
-  EXPECT_EQ(back.second, 30);
-}
-
-TEST(PackDosTime, ClampsYearsWithoutPackedForm) {
-  EXPECT_EQ(PackDosTime(DosTime{1979, 12, 31, 23, 59, 58}),
-            PackDosTime(DosTime{1980, 1, 1, 0, 0, 0}));
-  EXPECT_EQ(PackDosTime(DosTime{1600, 6, 6, 6, 6, 6}), 0x00210000u);
-  EXPECT_EQ(PackDosTime(DosTime{2108, 1, 1, 0, 0, 0}),
-            PackDosTime(DosTime{2107, 12, 31, 23, 59, 58}));
-  EXPECT_EQ(PackDosTime(DosTime{2107, 12, 31, 23, 59, 58}), 0xFF9FBF7Du);
-}
-
 TEST(DosTimeToDayNumber, CountsFrom18991230WithTimeAsFraction) {
   EXPECT_DOUBLE_EQ(DosTimeToDayNumber(DosTime{1899, 12, 30, 0, 0, 0}), 0.0);
   EXPECT_DOUBLE_EQ(DosTimeToDayNumber(DosTime{1980, 1, 1, 0, 0, 0}), 29221.0);
@@ -102,9 +79,9 @@ TEST(DosTimeToDayNumber, CountsFrom18991230WithTimeAsFraction) {
   EXPECT_DOUBLE_EQ(DosTimeToDayNumber(DosTime{2200, 1, 1, 0, 0, 0}), 109575.0);
 }
 
-TEST(DosTimeToDayNumber, GivesADayForPackedValuesThatAreNoDate) {
-  // Month 0, day 0, hour 31, minute 63, seconds field 31: any bits give a number.
-  DosTime odd = UnpackDosTime(0x0000FFFFu);
+TEST(DosTimeToDayNumber, GivesADayForFieldsThatAreNoDate) {
+  // Month 0, day 0, hour 31, minute 63, second 62: any fields give a number.
+  DosTime odd{1980, 0, 0, 31, 63, 62};
   double day = DosTimeToDayNumber(odd);
   EXPECT_DOUBLE_EQ(day, static_cast<double>(DaysFromCivil(1980, 0, 0) + 25569) +
                             (31 * 3600 + 63 * 60 + 62) / 86400.0);
