@@ -114,11 +114,8 @@ void InitConsole() {
 }
 
 uint8_t ReadKeyChar() {
-  if (heldExtendedCode != 0) {
-    uint8_t code = heldExtendedCode;
-    heldExtendedCode = 0;
-    return code;
-  }
+  uint8_t code = 0;
+  if (TakeHeldCode(code)) return code;
   FlushConsole();
   return inputIsConsole ? ReadConsoleKey() : NextInputByte();
 }

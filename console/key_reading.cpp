@@ -28,3 +28,10 @@ bool TakeKeyEvent(const KeyEvent& event, uint8_t& result) {
   result = 0;
   return true;
 }
+
+bool TakeHeldCode(uint8_t& code) {
+  if (heldExtendedCode == 0) return false;
+  code = heldExtendedCode;
+  heldExtendedCode = 0;
+  return true;
+}

@@ -10,6 +10,10 @@
 // The low 8 bits of an extended code announced by a 0; 0 when none is held.
 extern uint8_t heldExtendedCode;
 
+// The extended code held back by the 0 before it, taken without touching the
+// console; false when none is held.
+bool TakeHeldCode(uint8_t& code);
+
 // Whether the event counts as a waiting key press: a key-down event of a key
 // other than Shift, Ctrl or Alt that has a code.
 bool CountsAsWaitingKey(const KeyEvent& event);
