@@ -209,7 +209,7 @@ bool WriteTextFile(const std::string& path, const std::vector<std::string>& line
   bool append = mode == WriteMode::Append;
   HANDLE file =
       CreateFileA(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                  append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                  append ? OPEN_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return FailWithLastError();
   std::string text = JoinTextLines(lines);
   size_t done = 0;
@@ -222,5 +222,7 @@ bool WriteTextFile(const std::string& path, const std::vector<std::string>& line
   }
   if (!written) FailWithLastError();
   if (!CloseHandle(file) && written) written = FailWithLastError();
+  // A new file that could not be written whole is not left behind half done.
+  if (!written && !append) DeleteFileA(path.c_str());
   return written;
 }
