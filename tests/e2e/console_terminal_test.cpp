@@ -8,26 +8,6 @@
 namespace e2e {
 namespace {
 
-// The reports of the key echo tool: each key, and the line read. A key that
-// came while the terminal was in line mode is echoed before a report.
-std::vector<std::string> Reports(const std::string& output) {
-  std::vector<std::string> reports;
-  std::string line;
-  for (char c : output) {
-    if (c == '\r') continue;
-    if (c != '\n') {
-      line += c;
-      continue;
-    }
-    for (const char* start : {"waiting ", "line ["}) {
-      size_t at = line.find(start);
-      if (at != std::string::npos) reports.push_back(line.substr(at));
-    }
-    line.clear();
-  }
-  return reports;
-}
-
 TEST(ConsoleTerminal, KeysGiveTheCodesOfTheKeyTable) {
   if (OnWine()) GTEST_SKIP() << "the key echo tool is built for POSIX only";
   Sandbox box;
@@ -46,22 +26,22 @@ TEST(ConsoleTerminal, KeysGiveTheCodesOfTheKeyTable) {
                               },
                               24, 30, TWINFOLD_KEY_ECHO);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(Reports(result.output), (std::vector<std::string>{
-                                        "waiting no key 0",
-                                        "waiting no key 59",
-                                        "waiting no key 0",
-                                        "waiting no key 141",
-                                        "waiting no key 0",
-                                        "waiting no key 104",
-                                        "waiting no key 3",
-                                        "waiting no key 27",
-                                        "waiting no key 97",
-                                        "waiting yes key 98",
-                                        "waiting no key 0",
-                                        "waiting no key 30",
-                                        "waiting no key 113",
-                                        "line [hi!]",
-                                    }))
+  EXPECT_EQ(KeyEchoReports(result.output), (std::vector<std::string>{
+                                               "waiting no key 0",
+                                               "waiting no key 59",
+                                               "waiting no key 0",
+                                               "waiting no key 141",
+                                               "waiting no key 0",
+                                               "waiting no key 104",
+                                               "waiting no key 3",
+                                               "waiting no key 27",
+                                               "waiting no key 97",
+                                               "waiting yes key 98",
+                                               "waiting no key 0",
+                                               "waiting no key 30",
+                                               "waiting no key 113",
+                                               "line [hi!]",
+                                           }))
       << result.output;
 }
 

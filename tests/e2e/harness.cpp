@@ -405,6 +405,24 @@ RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
   return result;
 }
 
+std::vector<std::string> KeyEchoReports(const std::string& text) {
+  std::vector<std::string> reports;
+  std::string line;
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    for (const char* start : {"waiting ", "line ["}) {
+      size_t at = line.find(start);
+      if (at != std::string::npos) reports.push_back(line.substr(at));
+    }
+    line.clear();
+  }
+  return reports;
+}
+
 void WriteFile(const fs::path& path, std::string_view content) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -61,6 +61,11 @@ RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
                         const std::vector<std::string>& keys, int rows = 40,
                         int timeoutSeconds = 60, const std::string& program = {});
 
+// The reports of the key echo tool (each key, and the line read) in the text
+// of a terminal; a key that came while the terminal was in line mode is echoed
+// before a report.
+std::vector<std::string> KeyEchoReports(const std::string& text);
+
 // Files.
 void WriteFile(const fs::path& path, std::string_view content);
 std::string ReadFile(const fs::path& path);

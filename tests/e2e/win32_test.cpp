@@ -29,25 +29,6 @@ std::string DrawnText(const std::string& output) {
   return text;
 }
 
-// The reports of the key echo tool, each on its own line.
-std::vector<std::string> EchoReports(const std::string& output) {
-  std::vector<std::string> reports;
-  std::string line;
-  for (char c : DrawnText(output)) {
-    if (c == '\r') continue;
-    if (c != '\n') {
-      line += c;
-      continue;
-    }
-    for (const char* start : {"waiting ", "line ["}) {
-      size_t at = line.find(start);
-      if (at != std::string::npos) reports.push_back(line.substr(at));
-    }
-    line.clear();
-  }
-  return reports;
-}
-
 // The console attribute that Wine's console shows with an SGR sequence, from
 // its own grey on black.
 int AttributeOfSequence(const std::string& parameters) {
@@ -124,21 +105,21 @@ TEST(WineConsole, KeysComeThroughTheConsoleInputWithTheCodesOfTheKeyTable) {
                               },
                               24, 60, "key_echo");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(EchoReports(result.output), (std::vector<std::string>{
-                                            "waiting no key 0",
-                                            "waiting no key 59",
-                                            "waiting no key 0",
-                                            "waiting no key 141",
-                                            "waiting no key 0",
-                                            "waiting no key 104",
-                                            "waiting no key 0",
-                                            "waiting no key 83",
-                                            "waiting no key 27",
-                                            "waiting no key 97",
-                                            "waiting yes key 98",
-                                            "waiting no key 113",
-                                            "line [hi!]",
-                                        }))
+  EXPECT_EQ(KeyEchoReports(DrawnText(result.output)), (std::vector<std::string>{
+                                                          "waiting no key 0",
+                                                          "waiting no key 59",
+                                                          "waiting no key 0",
+                                                          "waiting no key 141",
+                                                          "waiting no key 0",
+                                                          "waiting no key 104",
+                                                          "waiting no key 0",
+                                                          "waiting no key 83",
+                                                          "waiting no key 27",
+                                                          "waiting no key 97",
+                                                          "waiting yes key 98",
+                                                          "waiting no key 113",
+                                                          "line [hi!]",
+                                                      }))
       << result.output;
 }
 
