@@ -9,9 +9,12 @@ constexpr unsigned outputCodePage = 775;
 constexpr const char* windowTitle = "  Twinfold  2011-02-17   QX";
 }  // namespace
 
+int16_t WindowBottom(int largestRows, int16_t reservedRows) {
+  return static_cast<int16_t>(std::min<int>(largestRows - reservedRows, highestWindowBottom));
+}
+
 void SetUpScreen(uint8_t attribute, int16_t reservedRows) {
-  int bottom = std::min<int>(LargestWindowRows() - reservedRows, highestWindowBottom);
-  SetWindowRect(0, 0, 79, static_cast<int16_t>(bottom));
+  SetWindowRect(0, 0, 79, WindowBottom(LargestWindowRows(), reservedRows));
   SetTextAttribute(attribute);
   SetOutputCodePage(outputCodePage);
   SetTitle(windowTitle);
