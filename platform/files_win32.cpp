@@ -39,13 +39,20 @@ DosTime LocalDosTime(const FILETIME& written) {
                  civil.wHour, civil.wMinute, civil.wSecond / 2 * 2};
 }
 
+// Junctions and symbolic links; other reparse points (cloud files,
+// deduplicated files) are ordinary files and folders to the user.
+bool IsLink(DWORD attributes, DWORD reparseTag) {
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (reparseTag == IO_REPARSE_TAG_MOUNT_POINT || reparseTag == IO_REPARSE_TAG_SYMLINK);
+}
+
 FolderEntry EntryOf(const WIN32_FIND_DATAA& found) {
   FolderEntry entry;
   entry.name = found.cFileName;
   entry.attributes =
       found.dwFileAttributes & (attributeHidden | attributeSystem | attributeDirectory);
   // A junction or link is never followed, so that a scan cannot loop or leave its root.
-  if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+  if (IsLink(found.dwFileAttributes, found.dwReserved0)) {
     entry.attributes = (entry.attributes & ~attributeDirectory) | attributeSystem;
   }
   entry.size = static_cast<uint64_t>(found.nFileSizeHigh) << 32 | found.nFileSizeLow;
@@ -81,9 +88,40 @@ bool TargetCanBeReplaced(const std::string& target) {
   return (attributes & refused) == 0 || Fail(ERROR_ACCESS_DENIED);
 }
 
+// A name of its own beside the target, which the default rules exclude (~$
+// and .tmp), so that the leftover of an interrupted copy is not listed.
+std::string TemporaryPath(const std::string& folder) {
+  static unsigned serial = 0;
+  static const std::string process = std::to_string(GetCurrentProcessId());
+  std::string stem =
+      folder + (EndsWithBackslash(folder) ? "" : "\\") + "~$twinfold" + process + "-";
+  std::string path;
+  do {
+    path = stem + std::to_string(serial++) + ".tmp";
+  } while (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES);
+  return path;
+}
+
 void RemoveTemporary(const std::string& temporary) {
   SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
   DeleteFileA(temporary.c_str());
+}
+
+DWORD ShellErrorCode(DWORD result) {
+  switch (result) {
+    case 0x75:  // DE_OPCANCELLED
+      return ERROR_CANCELLED;
+    case 0x78:  // DE_ACCESSDENIEDSRC
+      return ERROR_ACCESS_DENIED;
+    case 0x79:  // DE_PATHTOODEEP
+    case 0x81:  // DE_FILENAMETOOLONG
+      return ERROR_FILENAME_EXCED_RANGE;
+    case 0x7C:   // DE_INVALIDFILES
+    case 0x402:  // an unknown error on the path
+      return ERROR_FILE_NOT_FOUND;
+    default:
+      return result;
+  }
 }
 
 }  // namespace
@@ -120,9 +158,12 @@ bool CrossesLink(const std::string& root, const std::string& path) {
   if (path.compare(0, root.size(), root) != 0) return false;
   for (size_t end = path.find('\\', root.size() + 1); end != std::string::npos;
        end = path.find('\\', end + 1)) {
-    DWORD attributes = GetFileAttributesA(path.substr(0, end).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+    // The listing entry of the folder carries its reparse tag.
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA(path.substr(0, end).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    if (IsLink(found.dwFileAttributes, found.dwReserved0)) return true;
   }
   return false;
 }
@@ -139,14 +180,19 @@ bool CreateFolderPath(const std::string& path) {
 
 bool CopyFileFailSafe(const std::string& source, const std::string& target) {
   if (!TargetCanBeReplaced(target)) return false;
-  char temporary[MAX_PATH + 1] = {};
-  if (GetTempFileNameA(FolderOf(target).c_str(), "tf~", 0, temporary) == 0) {
-    return FailWithLastError();
-  }
   constexpr DWORD allowDecryptedDestination = 8;
-  if (!CopyFileExA(source.c_str(), temporary, nullptr, nullptr, nullptr,
-                   allowDecryptedDestination) ||
-      !MoveFileExA(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  constexpr DWORD failIfExists = 1;
+  std::string temporary = TemporaryPath(FolderOf(target));
+  // A temporary name past the path limit that the target itself keeps within
+  // would fail a copy that can be done: then the copy goes to the target.
+  if (temporary.size() >= MAX_PATH && target.size() < MAX_PATH) {
+    return CopyFileExA(source.c_str(), target.c_str(), nullptr, nullptr, nullptr,
+                       allowDecryptedDestination) ||
+           FailWithLastError();
+  }
+  if (!CopyFileExA(source.c_str(), temporary.c_str(), nullptr, nullptr, nullptr,
+                   allowDecryptedDestination | failIfExists) ||
+      !MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     FailWithLastError();
     RemoveTemporary(temporary);
     return false;
@@ -167,18 +213,23 @@ bool DeleteFileEntry(const std::string& path, bool recycle) {
   SetLastError(ERROR_SUCCESS);
   int result = SHFileOperationA(&operation);
   if (result == 0 && !operation.fAnyOperationsAborted) return true;
-  DWORD code = GetLastError();
-  if (code == ERROR_SUCCESS) code = result != 0 ? static_cast<DWORD>(result) : ERROR_CANCELLED;
+  // The call's result is its error, not the thread's last error; a few
+  // results are the shell's own codes, given as the system errors they mean.
+  DWORD code = result == 0 ? ERROR_CANCELLED : ShellErrorCode(static_cast<DWORD>(result));
   return Fail(code);
 }
 
 std::string SystemErrorText() {
   constexpr DWORD longestMessage = 256;
-  char text[longestMessage + 1] = {};
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                lastErrorCode, 0, text, longestMessage + 1, nullptr);
-  if (length == 0) return "System error " + std::to_string(lastErrorCode);
-  return TrimSystemMessage(std::string(text, std::min(length, longestMessage)));
+  char* text = nullptr;
+  // The system sizes the buffer: a fixed one would fail a longer message.
+  DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, lastErrorCode, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  if (length == 0 || text == nullptr) return "System error " + std::to_string(lastErrorCode);
+  std::string message(text, std::min(length, longestMessage));
+  LocalFree(text);
+  return TrimSystemMessage(message);
 }
 
 std::string DocumentsFolder() {

@@ -29,23 +29,30 @@ std::string DrawnText(const std::string& output) {
   return text;
 }
 
-// The console attribute that Wine's console shows with an SGR sequence, from
-// its own grey on black.
-int AttributeOfSequence(const std::string& parameters) {
+// The console attribute that Wine's console shows with the SGR sequences that
+// stand together at `at` (it may send the two colours apart), from its own grey
+// on black; `end` is left behind the last of them.
+int AttributeOfSequences(const std::string& out, size_t at, size_t& end) {
   // ANSI colour n is console colour bit-reversed in its three low bits.
   auto console = [](int ansi) { return (ansi & 1) << 2 | (ansi & 2) | (ansi & 4) >> 2; };
   int fore = 7, back = 0;
-  size_t at = 0;
-  while (at <= parameters.size()) {
-    size_t end = parameters.find(';', at);
-    if (end == std::string::npos) end = parameters.size();
-    int code = std::stoi("0" + parameters.substr(at, end - at));
-    if (code == 0) fore = 7, back = 0;
-    if (code >= 30 && code <= 37) fore = console(code - 30);
-    if (code >= 90 && code <= 97) fore = console(code - 90) | 8;
-    if (code >= 40 && code <= 47) back = console(code - 40);
-    if (code >= 100 && code <= 107) back = console(code - 100) | 8;
-    at = end + 1;
+  end = at;
+  while (out.compare(end, 2, "\x1b[") == 0) {
+    size_t close = out.find_first_not_of("0123456789;", end + 2);
+    if (close == std::string::npos || out[close] != 'm') break;
+    std::string parameters = out.substr(end + 2, close - end - 2);
+    for (size_t from = 0; from <= parameters.size();) {
+      size_t stop = parameters.find(';', from);
+      if (stop == std::string::npos) stop = parameters.size();
+      int code = std::stoi("0" + parameters.substr(from, stop - from));
+      if (code == 0) fore = 7, back = 0;
+      if (code >= 30 && code <= 37) fore = console(code - 30);
+      if (code >= 90 && code <= 97) fore = console(code - 90) | 8;
+      if (code >= 40 && code <= 47) back = console(code - 40);
+      if (code >= 100 && code <= 107) back = console(code - 100) | 8;
+      from = stop + 1;
+    }
+    end = close + 1;
   }
   return back * 16 + fore;
 }
@@ -68,11 +75,9 @@ TEST(WineConsole, ScreenIsTitledPaintedAndWaitsForEnter) {
   ASSERT_NE(title, std::string::npos) << out;
   size_t colours = out.find("\x1b[", title);
   ASSERT_NE(colours, std::string::npos) << out;
-  size_t sgrEnd = out.find('m', colours);
-  ASSERT_NE(sgrEnd, std::string::npos) << out;
-  EXPECT_EQ(AttributeOfSequence(out.substr(colours + 2, sgrEnd - colours - 2)),
-            TodayIsSunday() ? 0x0C : 0xF0)
-      << out.substr(colours, sgrEnd - colours + 1);
+  size_t sgrEnd = colours;
+  EXPECT_EQ(AttributeOfSequences(out, colours, sgrEnd), TodayIsSunday() ? 0x0C : 0xF0)
+      << out.substr(colours, 24);
   // 1200 writes of 20 blanks in those colours, then the cursor home and the
   // date line at the top.
   size_t home = out.find("\x1b[H", sgrEnd);
