@@ -110,25 +110,14 @@ bool WriteTemporaryCopy(int from, const struct stat& status, const std::string& 
 }  // namespace
 
 bool CopyFileFailSafe(const std::string& source, const std::string& target) {
-  std::string from = HostPath(source);
   std::string to = HostPath(target);
-  if (from.empty() || to.empty()) {
+  if (to.empty()) {
     SetSystemError(ENOENT);
     return false;
   }
-  // Not blocking, so that a fifo put where the source was cannot hang the copy.
-  int input = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (input < 0) {
-    SetSystemError(errno);
-    return false;
-  }
   struct stat status;
-  bool known = fstat(input, &status) == 0;
-  if (!known || !S_ISREG(status.st_mode)) {
-    SetSystemError(!known ? errno : S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
-    close(input);
-    return false;
-  }
+  int input = OpenRegularFile(source, status);
+  if (input < 0) return false;
   // A target that an overwrite could not open fails before anything is written.
   struct stat existing;
   if (stat(to.c_str(), &existing) == 0) {

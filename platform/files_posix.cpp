@@ -124,26 +124,32 @@ bool CreateFolderPath(const std::string& path) {
   return false;
 }
 
-bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
-  lines.clear();
-  std::string host = HostPath(path);
+int OpenRegularFile(const std::string& text, struct stat& status) {
+  std::string host = HostPath(text);
   if (host.empty()) {
     SetSystemError(ENOENT);
-    return false;
+    return -1;
   }
+  // Not blocking, so that a fifo put in the file's place cannot hang the read.
   int file = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (file < 0) {
     SetSystemError(errno);
-    return false;
+    return -1;
   }
-  // A fifo or device in a text file's place would read as empty or never end.
-  struct stat status;
   bool known = fstat(file, &status) == 0;
   if (!known || !S_ISREG(status.st_mode)) {
     SetSystemError(!known ? errno : S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
     close(file);
-    return false;
+    return -1;
   }
+  return file;
+}
+
+bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  struct stat status;
+  int file = OpenRegularFile(path, status);
+  if (file < 0) return false;
   std::string bytes;
   char buffer[65536];
   for (;;) {

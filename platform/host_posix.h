@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 // Shared by the POSIX files of this folder: the drive map and the error text.
@@ -16,6 +18,10 @@ std::string DriveTextOfHostPath(const std::string& hostPath);
 // mount point that holds it to the first free letter from E on; the host
 // path itself when no letter is free.
 std::string DriveTextOfArgument(const std::string& hostPath);
+
+// Opens the file of a Windows text for reading; -1, with the error set, when
+// it cannot be opened or is no regular file (a fifo or a folder in its place).
+int OpenRegularFile(const std::string& text, struct stat& status);
 
 void SetSystemError(int errorNumber);
 void SetSystemErrorText(const std::string& message);
