@@ -356,6 +356,9 @@ TEST_F(PosixPlatform, TextFilesThatCannotBeOpenedFail) {
   EXPECT_FALSE(ReadTextFile(Text("missing.txt"), lines));
   EXPECT_TRUE(lines.empty());
   EXPECT_FALSE(ReadTextFile(Text("folder"), lines));
+  // A fifo in a text file's place would read as empty: it cannot be read.
+  ASSERT_EQ(mkfifo((host / "rules.txt").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadTextFile(Text("rules.txt"), lines));
   EXPECT_FALSE(WriteTextFile(Text("file\\inner.txt"), {"x"}, WriteMode::Create));
   EXPECT_EQ(SystemErrorText(), "Not a directory");
   EXPECT_FALSE(WriteTextFile(Text("folder"), {"x"}, WriteMode::Append));

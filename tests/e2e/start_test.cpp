@@ -51,6 +51,29 @@ TEST(Start, NothingToDoGoesFromTheListsToTheClosingLine) {
   EXPECT_FALSE(std::filesystem::exists(box.Drive('E') / "Twinfodunprocessed.txt"));
 }
 
+TEST(Start, PipedLinesFollowTheTextFileRules) {
+  struct Case {
+    const char* typed;  // after the answer S
+    bool closingLine;   // X was read as a line and the run ended normally
+  } cases[] = {
+      {"X\r\n\n", true},  // the CR before LF is no part of the line
+      {"X\n\n", true},
+      {"X", false},          // the input ends before the line is whole
+      {"\x1aX\n\n", false},  // character 26 ends the input
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    std::filesystem::create_directories(box.Drive('C') / "Docs");
+    WriteFile(box.Drive('E') / "Docs" / "new.txt", "new");
+    auto result = e2e::Run(box, {"E:\\Docs"}, std::string("S") + c.typed);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(WithoutDates(result.Lines()).back(),
+              c.closingLine ? "Write control symbols: Date and time: <now> all done, press ENTER!"
+                            : "Write control symbols: ")
+        << c.typed;
+  }
+}
+
 TEST(Start, EndOfInputEndsTheRunAtOnce) {
   Sandbox box;
   std::filesystem::create_directories(box.Drive('E') / "Docs");
