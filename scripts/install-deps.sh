@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build needs and that are missing.
 #   install-deps.sh run    what building the POSIX program needs
-#   install-deps.sh test   that, plus the test framework, MinGW-w64 and Wine
+#   install-deps.sh test   that, plus the test framework, MinGW-w64, Wine and
+#                          the launcher's validator
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libglib2.0-dev)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev clang-format g++-mingw-w64-x86-64-posix wine wine64)
+  packages+=(libgtest-dev clang-format g++-mingw-w64-x86-64-posix wine wine64
+    desktop-file-utils)
 fi
 
 missing=()
