@@ -4,8 +4,10 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-deps.sh" run
-cmake --preset release -S "$top" >/dev/null
-cmake --build --preset release >/dev/null
+# The configure step's notes stay quiet; the build shows its progress. The
+# presets are read from the top folder, the folders named stay the caller's.
+echo "Building the program in build/release ..."
+(cd "$top" && cmake --preset release >/dev/null && cmake --build --preset release)
 program="$top/build/release/app/twinfold"
 if [ $# -eq 0 ] && [ -x "$top/scripts/demo.sh" ]; then
   exec "$top/scripts/demo.sh" "$program"
