@@ -53,8 +53,8 @@ fuzz_one() {
   # The rules harness reaches a stop that reads a line: its input is at an end.
   "$out/fuzz/${name}_fuzz" "$corpus" "fuzz/corpus/$name" -max_total_time="$seconds" \
     -artifact_prefix="$out/artifacts/$name-" -print_final_stats=1 </dev/null \
-    >"$out/$name.log" 2>&1 && echo "$name: done" || echo "$name: FAILED, see $out/$name.log"
-  grep -E '^#[0-9]+.*DONE|stat::number_of_executed_units|cov:' "$out/$name.log" | tail -n 2 || true
+    >"$out/$name.log" 2>&1 && outcome=passed || outcome="FAILED, see $out/$name.log"
+  echo "$name: $outcome; $(grep -E '^#[0-9]+.*DONE' "$out/$name.log" | tail -n 1)"
   if [ "$keep" = yes ]; then
     "$out/fuzz/${name}_fuzz" -merge=1 "fuzz/corpus/$name" "$corpus" </dev/null >/dev/null 2>&1
   fi
