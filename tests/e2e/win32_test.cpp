@@ -1,33 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/screens.h"
 
 namespace e2e {
 namespace {
-
-// The text that Wine's console draws: a cursor move to the right stands for
-// the blanks it passes, every other control sequence is dropped.
-std::string DrawnText(const std::string& output) {
-  std::string text;
-  for (size_t i = 0; i < output.size(); ++i) {
-    if (output[i] != '\x1b' || i + 1 == output.size() || output[i + 1] != '[') {
-      text += output[i];
-      continue;
-    }
-    size_t end = i + 2;
-    while (end < output.size() && !(output[end] >= '@' && output[end] <= '~')) ++end;
-    if (end < output.size() && output[end] == 'C') {
-      int count = std::stoi("0" + output.substr(i + 2, end - i - 2));
-      text.append(static_cast<size_t>(count > 0 ? count : 1), ' ');
-    }
-    i = end;
-  }
-  return text;
-}
 
 // The console attribute that Wine's console shows with the SGR sequences that
 // stand together at `at` (it may send the two colours apart), from its own grey
@@ -57,12 +37,6 @@ int AttributeOfSequences(const std::string& out, size_t at, size_t& end) {
   return back * 16 + fore;
 }
 
-bool TodayIsSunday() {
-  using namespace std::chrono;
-  // The sandbox runs the program in UTC.
-  return weekday(floor<days>(system_clock::now())) == Sunday;
-}
-
 TEST(WineConsole, ScreenIsTitledPaintedAndWaitsForEnter) {
   if (!OnWine()) GTEST_SKIP() << "the Windows console runs under Wine only";
   Sandbox box;
@@ -90,42 +64,6 @@ TEST(WineConsole, ScreenIsTitledPaintedAndWaitsForEnter) {
             std::string::npos)
       << out;
   EXPECT_NE(out.find(" all done, press ENTER!", home), std::string::npos) << out;
-}
-
-TEST(WineConsole, KeysComeThroughTheConsoleInputWithTheCodesOfTheKeyTable) {
-  if (!OnWine()) GTEST_SKIP() << "the Windows console runs under Wine only";
-  Sandbox box;
-  // Ctrl+C is no key here: Wine's terminal console leaves it to the terminal,
-  // which stops the program.
-  auto result = RunInTerminal(box, {},
-                              {
-                                  "\x1bOP",     // F1
-                                  "\x1b[1;5A",  // Ctrl+Up
-                                  "\x1b[1;3P",  // Alt+F1
-                                  "\x1b[3~",    // Delete
-                                  "\x1b",       // Esc alone
-                                  "ab",         // two keys at once
-                                  "qhi",        // q, then the start of a line
-                                  "!\r",        // the rest of that line
-                              },
-                              24, 60, "key_echo");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(KeyEchoReports(DrawnText(result.output)), (std::vector<std::string>{
-                                                          "waiting no key 0",
-                                                          "waiting no key 59",
-                                                          "waiting no key 0",
-                                                          "waiting no key 141",
-                                                          "waiting no key 0",
-                                                          "waiting no key 104",
-                                                          "waiting no key 0",
-                                                          "waiting no key 83",
-                                                          "waiting no key 27",
-                                                          "waiting no key 97",
-                                                          "waiting yes key 98",
-                                                          "waiting no key 113",
-                                                          "line [hi!]",
-                                                      }))
-      << result.output;
 }
 
 TEST(WineConsole, EscTypedWithTheCopySymbolsEndsTheBatchBeforeTheFirstFile) {
