@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -229,6 +231,50 @@ TEST(SavedList, ExactBytesTakenNamesAndANameThatCannotBeWritten) {
             "  1) E:\\Docs\\u.txt\r\n"
             "\r\n");
   EXPECT_EQ(ReadFile(docs.box.Drive('E') / "taken.txt"), "mine");
+}
+
+// A small tmpfs mounted over a folder for one test, taken away before the
+// sandbox is removed.
+struct SmallDisk {
+  explicit SmallDisk(const fs::path& at) : path(at) {
+    mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (!mounted) failure = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted) umount2(path.c_str(), MNT_DETACH);
+  }
+  // Fills the disk, then frees one page: a file larger than that is cut.
+  void FillAllButAPage() const {
+    fs::path filler = path / "filler.bin";
+    std::ofstream out(filler, std::ios::binary);
+    const std::string page(4096, 'f');
+    while (out.write(page.data(), static_cast<std::streamsize>(page.size())) && out.flush()) {
+    }
+    out.close();
+    fs::resize_file(filler, fs::file_size(filler) - page.size());
+  }
+  fs::path path;
+  bool mounted = false;
+  std::string failure;
+};
+
+TEST(SavedList, ANewListOnAFullStickIsNotLeftHalfWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small stick needs root";
+  FolderPair docs;
+  SmallDisk stick(docs.box.Drive('E'));
+  if (!stick.mounted) GTEST_SKIP() << "no tmpfs can be mounted here: " << stick.failure;
+  fs::create_directories(docs.extra);
+  // About 8 KB of list, twice the room left on the stick.
+  for (int i = 0; i < 150; ++i) Put(docs.internal / ("file_" + std::to_string(i) + ".txt"), "x");
+  stick.FillAllButAPage();
+  // The input ends at the second name prompt, which ends the run.
+  auto result = docs.Run("SS\nlist\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(result.output.find("please write a name for the list file: The list file "
+                               "E:\\list.txt cannot be written: "),
+            std::string::npos)
+      << result.output;
+  EXPECT_FALSE(fs::exists(docs.box.Drive('E') / "list.txt"));
 }
 
 TEST(SavedList, TxtIsAddedOnlyToANameWithoutAFullStop) {

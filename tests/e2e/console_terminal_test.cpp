@@ -20,17 +20,18 @@ struct KeyCase {
 const KeyCase keyCases[] = {
     {"\x1bOP", "\x1bOP", {"waiting no key 0", "waiting no key 59"}},         // F1
     {"\x1b[1;5A", "\x1b[1;5A", {"waiting no key 0", "waiting no key 141"}},  // Ctrl+Up
-    {"\x1b\x1bOP", nullptr, {"waiting no key 0", "waiting no key 104"}},     // Alt+F1
+    {"\x1b\x1bOP", nullptr, {"waiting no key 0", "waiting no key 104"}},     // Alt+F1 (2)
     {"\x1b[1;3P", "\x1b[1;3P", {"waiting no key 0", "waiting no key 104"}},  // Alt+F1
     {"\x1b[3~", "\x1b[3~", {"waiting no key 0", "waiting no key 83"}},       // Delete
     {"\x03", nullptr, {"waiting no key 3"}},                                 // Ctrl+C (1)
     {"\x1b", "\x1b", {"waiting no key 27"}},                                 // Esc alone
     {"ab", "ab", {"waiting no key 97", "waiting yes key 98"}},               // two at once
-    {"\033a", nullptr, {"waiting no key 0", "waiting no key 30"}},           // Alt+A
+    {"\033a", nullptr, {"waiting no key 0", "waiting no key 30"}},           // Alt+A (2)
     {"qhi", "qhi", {"waiting no key 113"}},  // q, then the start of a line
     {"!\r", "!\r", {"line [hi!]"}},          // the rest of that line
 };
 // (1) Wine's terminal console leaves Ctrl+C to the terminal, which stops the program.
+// (2) Wine's console does not read an Esc before a key as Alt.
 
 TEST(ConsoleTerminal, KeysGiveTheCodesOfTheKeyTable) {
   std::vector<std::string> keys, expected;
