@@ -3,49 +3,26 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <thread>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/screens.h"
 
 namespace e2e {
 namespace {
 
-constexpr int64_t baseTime = 1600000000;  // 2020-09-13, a safe distance from any edge
 constexpr int64_t newer = baseTime + 3 * 86400;
 
-const std::regex dateTime(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
-const std::string closing = "Date and time: <date> all done, press ENTER!";
 const std::string logName = "Twinfodunprocessed.txt";
-
-void Put(const fs::path& path, std::string_view content, int64_t seconds = baseTime) {
-  WriteFile(path, content);
-  SetModified(path, seconds);
-}
-
-// A pair C:\Docs *** E:\Docs in normal mode.
-struct Docs {
-  Sandbox box;
-  fs::path c = box.Drive('C') / "Docs";
-  fs::path e = box.Drive('E') / "Docs";
-  Docs() {
-    fs::create_directories(c);
-    fs::create_directories(e);
-  }
-  // Subfolders included (S), then the typed text.
-  RunResult Go(const std::string& typed) { return e2e::Run(box, {"E:\\Docs"}, "S" + typed); }
-};
-
-std::vector<std::string> Dated(std::vector<std::string> lines) {
-  for (auto& line : lines) line = std::regex_replace(line, dateTime, "<date>");
-  return lines;
-}
 
 // The output from the empty line before the equal-files line on, dates
 // replaced by <date>.
@@ -58,46 +35,6 @@ std::vector<std::string> Report(const RunResult& result) {
   }
   ADD_FAILURE() << "no equal-files line in:\n" << result.output << result.errors;
   return {};
-}
-
-// The lines of the report from the first line equal to `from` on.
-std::vector<std::string> From(const std::vector<std::string>& lines, const std::string& from) {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i] == from) return {lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end()};
-  }
-  ADD_FAILURE() << "no line \"" << from << "\"";
-  return {};
-}
-
-std::vector<std::string> Cat(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
-std::vector<std::string> Equal(int count) {
-  return {"", std::to_string(count) + " equal files in both folders,", ""};
-}
-
-// One list: its heading and numbered full paths, then the empty line.
-std::vector<std::string> List(const std::string& heading, const std::vector<std::string>& paths) {
-  std::vector<std::string> lines = {std::to_string(paths.size()) + heading};
-  for (size_t i = 0; i < paths.size(); ++i) {
-    std::string number = std::to_string(i + 1);
-    lines.push_back(std::string(3 - number.size(), ' ') + number + ") " + paths[i]);
-  }
-  lines.push_back("");
-  return lines;
-}
-
-std::vector<std::string> FourLists(const std::vector<std::string>& newC,
-                                   const std::vector<std::string>& updatedC,
-                                   const std::vector<std::string>& newM,
-                                   const std::vector<std::string>& updatedM) {
-  return Cat({List(" new files on the internal disk (C):", newC),
-              List(" updated files on the internal disk (C):", updatedC),
-              List(" new files in the extramemory (M):", newM),
-              List(" updated files in the extramemory (M):", updatedM)});
 }
 
 const std::string lineS = "   S save full list of new and updated files into a text file,";
@@ -130,10 +67,10 @@ std::string Question(const std::string& path) {
 // ---------------------------------------------------------------- lists
 
 TEST(Lists, EqualFilesOnlyGiveEmptyListsAndNoMenu) {
-  Docs docs;
-  Put(docs.c / "same.txt", "same");
-  Put(docs.e / "same.txt", "same");
-  auto result = docs.Go("\n");
+  FolderPair docs;
+  Put(docs.internal / "same.txt", "same");
+  Put(docs.extra / "same.txt", "same");
+  auto result = docs.Run("S\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(Report(result), Cat({Equal(1), FourLists({}, {}, {}, {}), {closing}}));
   EXPECT_FALSE(fs::exists(docs.box.Drive('E') / logName));
@@ -144,14 +81,14 @@ TEST(Lists, EqualFilesOnlyGiveEmptyListsAndNoMenu) {
 TEST(Lists, ThirtyTwoOnTheScreenThenTheOverflowLineButTheSavedListIsWhole) {
   for (int count : {32, 33}) {
     SCOPED_TRACE(count);
-    Docs docs;
+    FolderPair docs;
     std::set<std::string> paths;
     for (int i = 1; i <= count; ++i) {
       std::string name = "f" + std::to_string(i) + ".txt";
-      Put(docs.c / name, "x");
+      Put(docs.internal / name, "x");
       paths.insert("C:\\Docs\\" + name);
     }
-    auto result = docs.Go("S\nlist\nX\n\n");
+    auto result = docs.Run("SS\nlist\nX\n\n");
     ASSERT_EQ(result.status, 0) << result.errors;
     auto report = Report(result);
     ASSERT_GE(report.size(), 3u + 1 + 32 + 2);
@@ -183,12 +120,12 @@ TEST(Lists, ThirtyTwoOnTheScreenThenTheOverflowLineButTheSavedListIsWhole) {
 }
 
 TEST(Lists, APathOf72CharactersIsWholeOnTheScreenOneOf73IsCut) {
-  Docs docs;
+  FolderPair docs;
   std::string name72 = std::string(60, 'a') + ".txt";  // C:\Docs\ makes 72
   std::string name73 = std::string(61, 'b') + ".txt";
-  Put(docs.c / name72, "x");
-  Put(docs.c / name73, "x");
-  auto report = Report(docs.Go("X\n\n"));
+  Put(docs.internal / name72, "x");
+  Put(docs.internal / name73, "x");
+  auto report = Report(docs.Run("SX\n\n"));
   std::string path72 = "C:\\Docs\\" + name72;
   std::string path73 = "C:\\Docs\\" + name73;
   ASSERT_EQ(path72.size(), 72u);
@@ -254,12 +191,12 @@ TEST(Lists, FolderPairModeChangesTheHeadingsTheMenuAndTheActionTexts) {
 // ----------------------------------------------------------- saved list
 
 TEST(SavedList, ExactBytesTakenNamesAndANameThatCannotBeWritten) {
-  Docs docs;
-  Put(docs.c / "a.txt", "a");
-  Put(docs.e / "u.txt", "new", newer);
-  Put(docs.c / "u.txt", "old");
+  FolderPair docs;
+  Put(docs.internal / "a.txt", "a");
+  Put(docs.extra / "u.txt", "new", newer);
+  Put(docs.internal / "u.txt", "old");
   WriteFile(docs.box.Drive('E') / "taken.txt", "mine");
-  auto result = docs.Go("S\ntaken\nmissing\\list\nlist\nS\nX\n\n");
+  auto result = docs.Run("SS\ntaken\nmissing\\list\nlist\nS\nX\n\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   auto report = From(Report(result), prompt +
                                          "List of all files is to be saved into the root "
@@ -296,6 +233,50 @@ TEST(SavedList, ExactBytesTakenNamesAndANameThatCannotBeWritten) {
   EXPECT_EQ(ReadFile(docs.box.Drive('E') / "taken.txt"), "mine");
 }
 
+// A small tmpfs mounted over a folder for one test, taken away before the
+// sandbox is removed.
+struct SmallDisk {
+  explicit SmallDisk(const fs::path& at) : path(at) {
+    mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (!mounted) failure = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted) umount2(path.c_str(), MNT_DETACH);
+  }
+  // Fills the disk, then frees one page: a file larger than that is cut.
+  void FillAllButAPage() const {
+    fs::path filler = path / "filler.bin";
+    std::ofstream out(filler, std::ios::binary);
+    const std::string page(4096, 'f');
+    while (out.write(page.data(), static_cast<std::streamsize>(page.size())) && out.flush()) {
+    }
+    out.close();
+    fs::resize_file(filler, fs::file_size(filler) - page.size());
+  }
+  fs::path path;
+  bool mounted = false;
+  std::string failure;
+};
+
+TEST(SavedList, ANewListOnAFullStickIsNotLeftHalfWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small stick needs root";
+  FolderPair docs;
+  SmallDisk stick(docs.box.Drive('E'));
+  if (!stick.mounted) GTEST_SKIP() << "no tmpfs can be mounted here: " << stick.failure;
+  fs::create_directories(docs.extra);
+  // About 8 KB of list, twice the room left on the stick.
+  for (int i = 0; i < 150; ++i) Put(docs.internal / ("file_" + std::to_string(i) + ".txt"), "x");
+  stick.FillAllButAPage();
+  // The input ends at the second name prompt, which ends the run.
+  auto result = docs.Run("SS\nlist\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(result.output.find("please write a name for the list file: The list file "
+                               "E:\\list.txt cannot be written: "),
+            std::string::npos)
+      << result.output;
+  EXPECT_FALSE(fs::exists(docs.box.Drive('E') / "list.txt"));
+}
+
 TEST(SavedList, TxtIsAddedOnlyToANameWithoutAFullStop) {
   struct Case {
     std::string typed;
@@ -304,9 +285,9 @@ TEST(SavedList, TxtIsAddedOnlyToANameWithoutAFullStop) {
   for (const Case& c : {Case{"notes", "notes.txt"}, Case{"my.list", "my.list"}, Case{"", ".txt"},
                         Case{"x.y.z", "x.y.z"}}) {
     SCOPED_TRACE(c.typed);
-    Docs docs;
-    Put(docs.c / "a.txt", "a");
-    auto result = docs.Go("S\n" + c.typed + "\nX\n\n");
+    FolderPair docs;
+    Put(docs.internal / "a.txt", "a");
+    auto result = docs.Run("SS\n" + c.typed + "\nX\n\n");
     ASSERT_EQ(result.status, 0) << result.errors;
     auto lines = result.Lines();
     EXPECT_NE(
@@ -344,22 +325,22 @@ TEST(Menu, OffersFollowTheLists) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Docs docs;
-    if (c.newC) Put(docs.c / "n1.txt", "n");
-    if (c.newM) Put(docs.e / "n2.txt", "n");
-    if (c.updatedC) Put(docs.c / "u1.txt", "new", newer), Put(docs.e / "u1.txt", "old");
-    if (c.updatedM) Put(docs.e / "u2.txt", "new", newer), Put(docs.c / "u2.txt", "old");
-    auto result = docs.Go("X\n\n");
+    FolderPair docs;
+    if (c.newC) Put(docs.internal / "n1.txt", "n");
+    if (c.newM) Put(docs.extra / "n2.txt", "n");
+    if (c.updatedC) Put(docs.internal / "u1.txt", "new", newer), Put(docs.extra / "u1.txt", "old");
+    if (c.updatedM) Put(docs.extra / "u2.txt", "new", newer), Put(docs.internal / "u2.txt", "old");
+    auto result = docs.Run("SX\n\n");
     ASSERT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(From(Report(result), "Control symbols:"), Cat({Menu(c.offered), {prompt + closing}}));
   }
 }
 
 TEST(Menu, UnknownLinesRepromptWithoutRedrawAndLowerCaseIsAccepted) {
-  Docs docs;
-  Put(docs.c / "a.txt", "12345");
+  FolderPair docs;
+  Put(docs.internal / "a.txt", "12345");
   // Blanks around a symbol, and the numeric form outside folder-pair mode, are unknown.
-  auto result = docs.Go(" CM\nCM \n12\ncm\n\n");
+  auto result = docs.Run("S CM\nCM \n12\ncm\n\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(From(Report(result), "Control symbols:"),
             Cat({Menu({lineS, lineCM, lineCR, lineC0}),
@@ -368,20 +349,20 @@ TEST(Menu, UnknownLinesRepromptWithoutRedrawAndLowerCaseIsAccepted) {
                   "New files:", " 1) a.txt : 0.005 KB",
                   // Nothing left to copy or delete: the menu ends by itself.
                   closing}}));
-  EXPECT_EQ(ReadFile(docs.e / "a.txt"), "12345");
+  EXPECT_EQ(ReadFile(docs.extra / "a.txt"), "12345");
 }
 
 // ----------------------------------------------------------- copy batch
 
 TEST(CopyBatch, AWholeSessionLeavesBothSidesEqual) {
-  Docs docs;
-  Put(docs.c / "new.txt", "brand new", baseTime + 40);
-  Put(docs.c / "sub" / "deep.txt", std::string(3000, 'd'), baseTime + 80);
-  Put(docs.c / "upd.txt", "the newer text", newer);
-  Put(docs.e / "upd.txt", "older");
+  FolderPair docs;
+  Put(docs.internal / "new.txt", "brand new", baseTime + 40);
+  Put(docs.internal / "sub" / "deep.txt", std::string(3000, 'd'), baseTime + 80);
+  Put(docs.internal / "upd.txt", "the newer text", newer);
+  Put(docs.extra / "upd.txt", "older");
   // Into folders that do not exist on the internal side yet.
-  Put(docs.e / "x" / "y" / "extra.txt", "from the stick", baseTime + 120);
-  auto first = docs.Go("CM\nMC\n\n");
+  Put(docs.extra / "x" / "y" / "extra.txt", "from the stick", baseTime + 120);
+  auto first = docs.Run("SCM\nMC\n\n");
   ASSERT_EQ(first.status, 0) << first.errors;
   EXPECT_EQ(Report(first),
             Cat({Equal(0),
@@ -395,29 +376,29 @@ TEST(CopyBatch, AWholeSessionLeavesBothSidesEqual) {
                  {prompt + "Copying from the extramemory to the internal disk ...",
                   "New files:", " 1) x\\y\\extra.txt : 0.014 KB", closing}}));
   for (const char* name : {"new.txt", "sub/deep.txt", "upd.txt"}) {
-    EXPECT_EQ(ReadFile(docs.e / name), ReadFile(docs.c / name)) << name;
-    EXPECT_EQ(Modified(docs.e / name), Modified(docs.c / name)) << name;
+    EXPECT_EQ(ReadFile(docs.extra / name), ReadFile(docs.internal / name)) << name;
+    EXPECT_EQ(Modified(docs.extra / name), Modified(docs.internal / name)) << name;
   }
-  EXPECT_EQ(ReadFile(docs.c / "x" / "y" / "extra.txt"), "from the stick");
-  EXPECT_EQ(Modified(docs.c / "x" / "y" / "extra.txt"), baseTime + 120);
+  EXPECT_EQ(ReadFile(docs.internal / "x" / "y" / "extra.txt"), "from the stick");
+  EXPECT_EQ(Modified(docs.internal / "x" / "y" / "extra.txt"), baseTime + 120);
 
-  auto second = docs.Go("\n");
+  auto second = docs.Run("S\n");
   EXPECT_EQ(Report(second), Cat({Equal(4), FourLists({}, {}, {}, {}), {closing}}));
 }
 
 TEST(CopyBatch, ACopyThatFailsTwiceIsReportedLoggedAndTheBatchGoesOn) {
-  Docs docs;
-  Put(docs.c / "a.txt", "cannot land");
-  fs::create_directories(docs.e / "a.txt");  // a folder where the target file must go
-  Put(docs.c / "b.txt", "lands", newer);     // updated: copied after the new file
-  Put(docs.e / "b.txt", "old");
+  FolderPair docs;
+  Put(docs.internal / "a.txt", "cannot land");
+  fs::create_directories(docs.extra / "a.txt");  // a folder where the target file must go
+  Put(docs.internal / "b.txt", "lands", newer);  // updated: copied after the new file
+  Put(docs.extra / "b.txt", "old");
   fs::path log = docs.box.Drive('E') / logName;
   const std::regex header(
       R"(=============== {2}\d{4}-\d\d-\d\d \d\d:\d\d:\d\d {2}===============)");
   std::string message;
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
-    auto result = docs.Go("CM\n\n");
+    auto result = docs.Run("SCM\n\n");
     ASSERT_EQ(result.status, 0) << result.errors;
     auto report = From(Report(result), "New files:");
     ASSERT_EQ(report.size(), 8u) << result.output;
@@ -432,8 +413,8 @@ TEST(CopyBatch, ACopyThatFailsTwiceIsReportedLoggedAndTheBatchGoesOn) {
               "NB: look the list of files that remained not deleted or copied "
               "E:\\Twinfodunprocessed.txt");
     EXPECT_EQ(report[7], closing);
-    EXPECT_EQ(ReadFile(docs.e / "b.txt"), "lands");
-    Put(docs.e / "b.txt", "old");
+    EXPECT_EQ(ReadFile(docs.extra / "b.txt"), "lands");
+    Put(docs.extra / "b.txt", "old");
   }
   // Two runs, one file with two blocks; the first block has no empty line before it.
   auto lines = FileLines(log);
@@ -447,13 +428,13 @@ TEST(CopyBatch, ACopyThatFailsTwiceIsReportedLoggedAndTheBatchGoesOn) {
 }
 
 TEST(CopyBatch, AFolderThatCannotBeCreatedIsReportedWithAPauseAndNotLogged) {
-  Docs docs;
-  Put(docs.c / "a.txt", "a");
-  Put(docs.c / "sub" / "f.txt", "f");
-  Put(docs.e / "sub", "a file where the folder must go");
-  Put(docs.c / "u.txt", "new", newer);
-  Put(docs.e / "u.txt", "old");
-  auto result = docs.Go("CM\n\nX\n\n");
+  FolderPair docs;
+  Put(docs.internal / "a.txt", "a");
+  Put(docs.internal / "sub" / "f.txt", "f");
+  Put(docs.extra / "sub", "a file where the folder must go");
+  Put(docs.internal / "u.txt", "new", newer);
+  Put(docs.extra / "u.txt", "old");
+  auto result = docs.Run("SCM\n\nX\n\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(From(Report(result), "New files:"),
             Cat({{"New files:", " 1) a.txt : 0.001 KB", " 2) sub\\f.txt : 0.001 KB",
@@ -461,21 +442,21 @@ TEST(CopyBatch, AFolderThatCannotBeCreatedIsReportedWithAPauseAndNotLogged) {
                   "Press ENTER to continue!Updated files:", " 1) u.txt : 0.003 KB"},
                  Menu({lineS, lineMC, lineMR, lineM0}),
                  {prompt + closing}}));
-  EXPECT_EQ(ReadFile(docs.e / "a.txt"), "a");
-  EXPECT_EQ(ReadFile(docs.e / "u.txt"), "new");
-  EXPECT_EQ(ReadFile(docs.e / "sub"), "a file where the folder must go");
+  EXPECT_EQ(ReadFile(docs.extra / "a.txt"), "a");
+  EXPECT_EQ(ReadFile(docs.extra / "u.txt"), "new");
+  EXPECT_EQ(ReadFile(docs.extra / "sub"), "a file where the folder must go");
   EXPECT_FALSE(fs::exists(docs.box.Drive('E') / logName));
 }
 
 TEST(CopyBatch, AFolderLinkOnTheTargetSideIsNeverWrittenThrough) {
   if (OnWine()) GTEST_SKIP() << "a POSIX symbolic link";
-  Docs docs;
+  FolderPair docs;
   // The scan never follows the link, so the newer file behind it was never compared.
   fs::path outside = docs.box.root / "outside";
   Put(outside / "notes.txt", "newer work", newer);
-  fs::create_directory_symlink(outside, docs.e / "linked");
-  Put(docs.c / "linked" / "notes.txt", "stale");
-  auto result = docs.Go("CM\n\nX\n\n");
+  fs::create_directory_symlink(outside, docs.extra / "linked");
+  Put(docs.internal / "linked" / "notes.txt", "stale");
+  auto result = docs.Run("SCM\n\nX\n\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(From(Report(result), "New files:"),
             Cat({{"New files:", " 1) linked\\notes.txt : 0.005 KB",
@@ -485,11 +466,11 @@ TEST(CopyBatch, AFolderLinkOnTheTargetSideIsNeverWrittenThrough) {
 }
 
 TEST(CopyBatch, ARunWithoutFailuresLeavesAnExistingLogUntouched) {
-  Docs docs;
-  Put(docs.c / "a.txt", "a");
+  FolderPair docs;
+  Put(docs.internal / "a.txt", "a");
   fs::path log = docs.box.Drive('E') / logName;
   Put(log, "an old block\r\n", baseTime);
-  auto result = docs.Go("CM\n\n");
+  auto result = docs.Run("SCM\n\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(ReadFile(log), "an old block\r\n");
   EXPECT_EQ(Modified(log), baseTime);
@@ -516,17 +497,17 @@ pid_t ProgramChild() {
 
 TEST(CopyBatch, AnInterruptedCopyLeavesTheOldTargetAndNothingALaterRunLists) {
   if (OnWine()) GTEST_SKIP() << "POSIX only";
-  Docs docs;
+  FolderPair docs;
   std::string big(512 * 1024 * 1024, 'n');
-  Put(docs.c / "big.bin", big, newer);
+  Put(docs.internal / "big.bin", big, newer);
   big.clear();
-  Put(docs.e / "big.bin", "the old contents");
+  Put(docs.extra / "big.bin", "the old contents");
   std::atomic<bool> killed = false;
   std::jthread killer([&](std::stop_token stop) {
     // As soon as the copy has begun (something new beside the old target), kill.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!stop.stop_requested() && std::chrono::steady_clock::now() < until) {
-      for (const auto& entry : fs::directory_iterator(docs.e)) {
+      for (const auto& entry : fs::directory_iterator(docs.extra)) {
         std::error_code ignored;
         if (entry.path().filename() != "big.bin" && fs::file_size(entry.path(), ignored) > 0) {
           if (pid_t child = ProgramChild(); child > 0 && kill(child, SIGKILL) == 0) {
@@ -538,29 +519,24 @@ TEST(CopyBatch, AnInterruptedCopyLeavesTheOldTargetAndNothingALaterRunLists) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   });
-  auto interrupted = docs.Go("CM\n\n");
+  auto interrupted = docs.Run("SCM\n\n");
   killer.request_stop();
   killer.join();
   ASSERT_TRUE(killed) << interrupted.output;
   EXPECT_EQ(interrupted.status, -1);
-  EXPECT_EQ(ReadFile(docs.e / "big.bin"), "the old contents");
+  EXPECT_EQ(ReadFile(docs.extra / "big.bin"), "the old contents");
 
-  auto later = Report(docs.Go("X\n\n"));
+  auto later = Report(docs.Run("SX\n\n"));
   auto lists = Cat({Equal(0), FourLists({}, {"C:\\Docs\\big.bin"}, {}, {})});
   ASSERT_GE(later.size(), lists.size());
   EXPECT_EQ(std::vector<std::string>(later.begin(), later.begin() + lists.size()), lists);
 }
 
-// In a pseudo-terminal: keys typed during the batch, and the colours.
-std::string Plain(const std::string& raw) {
-  return std::regex_replace(raw, std::regex("\x1b\\[[0-9;?]*[A-Za-z]|\x1b\\][^\x07]*\x07"), "");
-}
-
 TEST(CopyBatch, EscBeforeTheFirstFileEndsTheRunWithoutCopying) {
   if (OnWine()) GTEST_SKIP() << "pseudo-terminal escape sequences: POSIX only";
-  Docs docs;
-  Put(docs.c / "a.txt", "a");
-  Put(docs.c / "sub" / "b.txt", "b");
+  FolderPair docs;
+  Put(docs.internal / "a.txt", "a");
+  Put(docs.internal / "sub" / "b.txt", "b");
   auto result = RunInTerminal(docs.box, {"E:\\Docs"}, {"S", "CM\r\x1b", "\r"});
   EXPECT_EQ(result.status, 0);
   std::string plain = Plain(result.output);
@@ -568,19 +544,19 @@ TEST(CopyBatch, EscBeforeTheFirstFileEndsTheRunWithoutCopying) {
             std::string::npos)
       << plain;
   EXPECT_EQ(plain.find("all done"), std::string::npos) << plain;
-  EXPECT_FALSE(fs::exists(docs.e / "a.txt"));
-  EXPECT_FALSE(fs::exists(docs.e / "sub"));
+  EXPECT_FALSE(fs::exists(docs.extra / "a.txt"));
+  EXPECT_FALSE(fs::exists(docs.extra / "sub"));
 }
 
 TEST(CopyBatch, EscBetweenFilesStopsBeforeTheNextOneAnotherKeyDoesNot) {
   if (OnWine()) GTEST_SKIP() << "pseudo-terminal escape sequences: POSIX only";
   for (bool escLast : {true, false}) {
     SCOPED_TRACE(escLast);
-    Docs docs;
-    Put(docs.c / "p" / "f.txt", "f");
-    Put(docs.e / "p", "a file where the folder must go");  // the batch waits here
-    Put(docs.c / "g.txt", "new", newer);
-    Put(docs.e / "g.txt", "old");
+    FolderPair docs;
+    Put(docs.internal / "p" / "f.txt", "f");
+    Put(docs.extra / "p", "a file where the folder must go");  // the batch waits here
+    Put(docs.internal / "g.txt", "new", newer);
+    Put(docs.extra / "g.txt", "old");
     // ENTER at the pause, then Esc alone, or Esc with a key right behind it,
     // which a terminal sends for Alt+Z and which is no Esc.
     auto result = RunInTerminal(docs.box, {"E:\\Docs"},
@@ -592,10 +568,10 @@ TEST(CopyBatch, EscBetweenFilesStopsBeforeTheNextOneAnotherKeyDoesNot) {
                            "Press ENTER to close the program!"),
                 std::string::npos)
           << plain;
-      EXPECT_EQ(ReadFile(docs.e / "g.txt"), "old");
+      EXPECT_EQ(ReadFile(docs.extra / "g.txt"), "old");
     } else {
       EXPECT_EQ(plain.find("ESCAPE"), std::string::npos) << plain;
-      EXPECT_EQ(ReadFile(docs.e / "g.txt"), "new");
+      EXPECT_EQ(ReadFile(docs.extra / "g.txt"), "new");
       EXPECT_NE(plain.find("all done"), std::string::npos) << plain;
     }
   }
@@ -603,8 +579,8 @@ TEST(CopyBatch, EscBetweenFilesStopsBeforeTheNextOneAnotherKeyDoesNot) {
 
 TEST(Menu, InATerminalOnlyTheSymbolsAreHighlighted) {
   if (OnWine()) GTEST_SKIP() << "pseudo-terminal escape sequences: POSIX only";
-  Docs docs;
-  Put(docs.c / "a.txt", "a");
+  FolderPair docs;
+  Put(docs.internal / "a.txt", "a");
   auto result = RunInTerminal(docs.box, {"E:\\Docs"}, {"S", "X\r", "\r"});
   EXPECT_EQ(result.status, 0);
   const std::string sgr = "((?:\x1b\\[[0-9;]*m)+)";
@@ -634,15 +610,15 @@ TEST(Menu, InATerminalOnlyTheSymbolsAreHighlighted) {
 // ------------------------------------------------------------- deletion
 
 TEST(Deletion, EachAnswerToTheTrashAndFinallyWithTheListsAfterwards) {
-  Docs docs;
+  FolderPair docs;
   // One file per folder level, so that the list order is the same on any file system.
   const std::vector<std::string> names = {"a.txt",       "2/b.txt",       "2/3/c.txt",
                                           "2/3/4/d.txt", "2/3/4/5/e.txt", "2/3/4/5/6/s.txt"};
-  for (const auto& name : names) Put(docs.c / name, name);
-  Put(docs.e / "m.txt", "m");
+  for (const auto& name : names) Put(docs.internal / name, name);
+  Put(docs.extra / "m.txt", "m");
   // CR: d, an unknown key, R, then a at the third file; S shows what is left;
   // C0 with x, then C0 with d; M0 with D.
-  auto result = docs.Go("CR\ndqRaS\nlist\nC0\nxc0\ndM0\nD\n");
+  auto result = docs.Run("SCR\ndqRaS\nlist\nC0\nxc0\ndM0\nD\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   std::vector<std::string> full = {lineS, lineCM, lineMC, lineCR, lineMR, lineC0, lineM0};
   std::vector<std::string> withoutS = {lineCM, lineMC, lineCR, lineMR, lineC0, lineM0};
@@ -679,19 +655,19 @@ TEST(Deletion, EachAnswerToTheTrashAndFinallyWithTheListsAfterwards) {
   }
   EXPECT_FALSE(fs::exists(trash / "b.txt"));
   EXPECT_FALSE(fs::exists(trash / "m.txt"));
-  for (const auto& name : names) EXPECT_FALSE(fs::exists(docs.c / name)) << name;
-  EXPECT_FALSE(fs::exists(docs.e / "m.txt"));
-  EXPECT_TRUE(fs::is_directory(docs.c / "2/3/4/5/6"));  // folders stay
+  for (const auto& name : names) EXPECT_FALSE(fs::exists(docs.internal / name)) << name;
+  EXPECT_FALSE(fs::exists(docs.extra / "m.txt"));
+  EXPECT_TRUE(fs::is_directory(docs.internal / "2/3/4/5/6"));  // folders stay
   EXPECT_FALSE(fs::exists(docs.box.Drive('E') / logName));
 }
 
 TEST(Deletion, AFailedDeletionAndALaterFailedCopyShareOneLogBlock) {
   // Two pairs that share a folder: the same file stands twice in the list, so
   // the second deletion finds it gone, and so does the copy of the entry kept.
-  Docs docs;
-  Put(docs.c / "sub" / "f.txt", "f");
-  Put(docs.c / "sub" / "deeper" / "g.txt", "g");
-  fs::create_directories(docs.e / "sub");
+  FolderPair docs;
+  Put(docs.internal / "sub" / "f.txt", "f");
+  Put(docs.internal / "sub" / "deeper" / "g.txt", "g");
+  fs::create_directories(docs.extra / "sub");
   // Pair 1 lists sub\f.txt and sub\g.txt, pair 2 f.txt and g.txt.
   auto result = e2e::Run(docs.box, {"E:\\Docs", "E:\\Docs\\sub"}, "SCR\ndrdxCM\n\n");
   ASSERT_EQ(result.status, 0) << result.errors;
@@ -726,7 +702,7 @@ TEST(Deletion, AFailedDeletionAndALaterFailedCopyShareOneLogBlock) {
   EXPECT_EQ(log[2], "RECYCLE: C:\\Docs\\sub\\f.txt : " + deleteMessage);
   EXPECT_EQ(log[3], "COPY C:\\Docs\\sub\\f.txt : " + copyMessage);
   EXPECT_TRUE(fs::exists(docs.box.Trash() / "files" / "f.txt"));
-  EXPECT_EQ(ReadFile(docs.e / "sub" / "deeper" / "g.txt"), "g");
+  EXPECT_EQ(ReadFile(docs.extra / "sub" / "deeper" / "g.txt"), "g");
 }
 
 }  // namespace

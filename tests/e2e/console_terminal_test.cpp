@@ -4,44 +4,47 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/screens.h"
 
 namespace e2e {
 namespace {
 
+// Keys typed one chunk at a time, as a terminal sends them to the program
+// and, under Wine, to Wine's console; what the key echo tool reports for them.
+struct KeyCase {
+  const char* posix;  // nullptr: not typed on this target
+  const char* wine;
+  std::vector<std::string> reports;
+};
+
+const KeyCase keyCases[] = {
+    {"\x1bOP", "\x1bOP", {"waiting no key 0", "waiting no key 59"}},         // F1
+    {"\x1b[1;5A", "\x1b[1;5A", {"waiting no key 0", "waiting no key 141"}},  // Ctrl+Up
+    {"\x1b\x1bOP", nullptr, {"waiting no key 0", "waiting no key 104"}},     // Alt+F1 (2)
+    {"\x1b[1;3P", "\x1b[1;3P", {"waiting no key 0", "waiting no key 104"}},  // Alt+F1
+    {"\x1b[3~", "\x1b[3~", {"waiting no key 0", "waiting no key 83"}},       // Delete
+    {"\x03", nullptr, {"waiting no key 3"}},                                 // Ctrl+C (1)
+    {"\x1b", "\x1b", {"waiting no key 27"}},                                 // Esc alone
+    {"ab", "ab", {"waiting no key 97", "waiting yes key 98"}},               // two at once
+    {"\033a", nullptr, {"waiting no key 0", "waiting no key 30"}},           // Alt+A (2)
+    {"qhi", "qhi", {"waiting no key 113"}},  // q, then the start of a line
+    {"!\r", "!\r", {"line [hi!]"}},          // the rest of that line
+};
+// (1) Wine's terminal console leaves Ctrl+C to the terminal, which stops the program.
+// (2) Wine's console does not read an Esc before a key as Alt.
+
 TEST(ConsoleTerminal, KeysGiveTheCodesOfTheKeyTable) {
-  if (OnWine()) GTEST_SKIP() << "the key echo tool is built for POSIX only";
+  std::vector<std::string> keys, expected;
+  for (const KeyCase& c : keyCases) {
+    const char* typed = OnWine() ? c.wine : c.posix;
+    if (typed == nullptr) continue;
+    keys.push_back(typed);
+    expected.insert(expected.end(), c.reports.begin(), c.reports.end());
+  }
   Sandbox box;
-  auto result = RunInTerminal(box, {},
-                              {
-                                  "\x1bOP",      // F1
-                                  "\x1b[1;5A",   // Ctrl+Up
-                                  "\x1b\x1bOP",  // Alt+F1
-                                  "\x03",        // Ctrl+C
-                                  "\x1b",        // Esc alone
-                                  "ab",          // two keys at once
-                                  "\x1b"
-                                  "a",    // Alt+A
-                                  "qhi",  // q, then the start of a line
-                                  "!\r",  // the rest of that line
-                              },
-                              24, 30, TWINFOLD_KEY_ECHO);
+  auto result = RunInTerminal(box, {}, keys, 24, OnWine() ? 60 : 30, TWINFOLD_KEY_ECHO);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(KeyEchoReports(result.output), (std::vector<std::string>{
-                                               "waiting no key 0",
-                                               "waiting no key 59",
-                                               "waiting no key 0",
-                                               "waiting no key 141",
-                                               "waiting no key 0",
-                                               "waiting no key 104",
-                                               "waiting no key 3",
-                                               "waiting no key 27",
-                                               "waiting no key 97",
-                                               "waiting yes key 98",
-                                               "waiting no key 0",
-                                               "waiting no key 30",
-                                               "waiting no key 113",
-                                               "line [hi!]",
-                                           }))
+  EXPECT_EQ(KeyEchoReports(OnWine() ? DrawnText(result.output) : result.output), expected)
       << result.output;
 }
 
@@ -54,8 +57,7 @@ TEST(ConsoleTerminal, ScreenIsTitledAndPaintedInTheNormalColours) {
   const std::string& out = result.output;
   size_t title = out.find("\x1b]0;  Twinfold  2011-02-17   QX\x07");
   // Black on white, or light red on black on a Sunday.
-  size_t colours = out.find("\x1b[30;107m");
-  if (colours == std::string::npos) colours = out.find("\x1b[91;40m");
+  size_t colours = out.find(TodayIsSunday() ? "\x1b[91;40m" : "\x1b[30;107m");
   size_t painted = out.find("\x1b[2J\x1b[H", colours == std::string::npos ? 0 : colours);
   size_t dateLine = out.find("Date and time: ");
   ASSERT_NE(title, std::string::npos) << out;

@@ -259,6 +259,15 @@ fs::path Sandbox::Trash() {
   return root / "xdg" / "Trash";
 }
 
+FolderPair::FolderPair(const std::string& folder) : name(folder) {
+  fs::create_directories(internal);
+  fs::create_directories(extra);
+}
+
+RunResult FolderPair::Run(const std::string& input) {
+  return e2e::Run(box, {"E:\\" + name}, input);
+}
+
 std::vector<std::string> RunResult::Lines() const {
   std::vector<std::string> lines;
   std::string line;
@@ -428,6 +437,15 @@ void WriteFile(const fs::path& path, std::string_view content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void Put(const fs::path& path, std::string_view content, int64_t seconds) {
+  WriteFile(path, content);
+  SetModified(path, seconds);
+}
+
+void Put(const fs::path& path, size_t size, int64_t seconds) {
+  Put(path, std::string(size, 'x'), seconds);
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -47,6 +47,17 @@ struct RunResult {
   std::vector<std::string> Lines() const;
 };
 
+// Two empty namesakes C:\<name> and E:\<name> in a sandbox of their own.
+struct FolderPair {
+  explicit FolderPair(const std::string& name = "Docs");
+  Sandbox box;
+  std::string name;
+  fs::path internal = box.Drive('C') / name;
+  fs::path extra = box.Drive('E') / name;
+  // Runs with E:\<name> as the one argument.
+  RunResult Run(const std::string& input);
+};
+
 // Runs the program with the arguments and the input on a pipe.
 RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::string& input,
               int timeoutSeconds = 60);
@@ -68,6 +79,11 @@ std::vector<std::string> KeyEchoReports(const std::string& text);
 
 // Files.
 void WriteFile(const fs::path& path, std::string_view content);
+// The last-write time the tests give their files: far from any edge.
+constexpr int64_t baseTime = 1600000000;  // 2020-09-13 UTC
+// Writes the content, or that many bytes, and sets the last-write time.
+void Put(const fs::path& path, std::string_view content, int64_t seconds = baseTime);
+void Put(const fs::path& path, size_t size, int64_t seconds = baseTime);
 std::string ReadFile(const fs::path& path);
 // Last-write time in seconds since 1970-01-01 UTC.
 void SetModified(const fs::path& path, int64_t seconds);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/screens.h"
 
 namespace e2e {
 namespace {
@@ -137,12 +138,7 @@ const std::vector<std::string> helpText = {
     "     Press ENTER and try again!                                            ",
 };
 
-const std::vector<std::string> questionLines = {
-    "If this choice is unsuccessful then press Esc,",
-    "if the subfolders should be excluded then press N,",
-};
-const std::string questionPrompt = "if the subfolders should be included then press S: ";
-const std::string closing = "Program will be closed. Press ENTER!";
+const std::string programClosed = "Program will be closed. Press ENTER!";
 
 // The lines after the date line and the empty line below it.
 std::vector<std::string> RunLines(const RunResult& result) {
@@ -154,26 +150,6 @@ std::vector<std::string> RunLines(const RunResult& result) {
   EXPECT_TRUE(lines[0].starts_with("Date and time: ")) << lines[0];
   EXPECT_EQ(lines[1], "");
   return {lines.begin() + 2, lines.end()};
-}
-
-// The pair list and the question, up to the prompt with its answer.
-std::vector<std::string> PairScreen(const std::string& heading,
-                                    const std::vector<std::string>& pairs,
-                                    const std::string& answer) {
-  std::vector<std::string> lines = {heading};
-  lines.insert(lines.end(), pairs.begin(), pairs.end());
-  lines.push_back("");
-  lines.insert(lines.end(), questionLines.begin(), questionLines.end());
-  lines.push_back(questionPrompt + answer);
-  return lines;
-}
-
-const std::string pairHeading = "Folderpairs to be synchronized (internal disk *** extramemory):";
-
-// The first count lines, or all of them when there are fewer.
-std::vector<std::string> Head(const std::vector<std::string>& lines, size_t count) {
-  return {lines.begin(),
-          lines.begin() + static_cast<std::ptrdiff_t>(std::min(count, lines.size()))};
 }
 
 void MakeFolders(Sandbox& box, char drive, const std::vector<std::string>& folders) {
@@ -413,9 +389,10 @@ TEST(Namesakes, NoneAtAllStopsTheRun) {
   Sandbox box;
   MakeFolders(box, 'E', {"X", "Y"});
   auto lines = RunLines(e2e::Run(box, {"E:\\X", "E:\\Y"}, "\nS\n"));
-  EXPECT_EQ(lines, (std::vector<std::string>{"Attention, the folder E:\\X", "has no namesake!",
-                                             "Attention, the folder E:\\Y", "has no namesake!",
-                                             "Sorry, there are no associated folders!", closing}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"Attention, the folder E:\\X", "has no namesake!",
+                                      "Attention, the folder E:\\Y", "has no namesake!",
+                                      "Sorry, there are no associated folders!", programClosed}));
 }
 
 TEST(SubfolderQuestion, TakesSOrNInAnyCaseAndIgnoresOtherKeys) {
@@ -433,10 +410,8 @@ TEST(SubfolderQuestion, TakesSOrNInAnyCaseAndIgnoresOtherKeys) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    Sandbox box;
-    MakeFolders(box, 'C', {"Docs"});
-    MakeFolders(box, 'E', {"Docs"});
-    auto result = e2e::Run(box, {"E:\\Docs"}, c.keys);
+    FolderPair docs;
+    auto result = docs.Run(c.keys);
     auto lines = RunLines(result);
     auto expected = PairScreen(pairHeading, {"C:\\Docs *** E:\\Docs"}, c.echo);
     if (c.echo.empty()) {
@@ -450,10 +425,8 @@ TEST(SubfolderQuestion, TakesSOrNInAnyCaseAndIgnoresOtherKeys) {
 }
 
 TEST(SubfolderQuestion, EscEndsTheRunWithoutAWord) {
-  Sandbox box;
-  MakeFolders(box, 'C', {"Docs"});
-  MakeFolders(box, 'E', {"Docs"});
-  auto result = e2e::Run(box, {"E:\\Docs"}, "y\x1bS\n\n");
+  FolderPair docs;
+  auto result = docs.Run("y\x1bS\n\n");
   EXPECT_EQ(RunLines(result), PairScreen(pairHeading, {"C:\\Docs *** E:\\Docs"}, ""));
   EXPECT_TRUE(result.output.ends_with(questionPrompt));
 }
@@ -469,10 +442,8 @@ TEST(SubfolderQuestion, AnExtendedKeyCodeIsJudgedLikeACharacter) {
 }
 
 TEST(SubfolderQuestion, EscInATerminalEndsTheRunAtOnce) {
-  Sandbox box;
-  MakeFolders(box, 'C', {"Docs"});
-  MakeFolders(box, 'E', {"Docs"});
-  auto result = RunInTerminal(box, {"E:\\Docs"}, {"\x1b"}, 40, 10);
+  FolderPair docs;
+  auto result = RunInTerminal(docs.box, {"E:\\Docs"}, {"\x1b"}, 40, 10);
   EXPECT_EQ(result.status, 0);
   EXPECT_FALSE(result.timedOut);
   size_t prompt = result.output.find(questionPrompt);

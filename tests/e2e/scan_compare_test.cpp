@@ -9,23 +9,15 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/screens.h"
 
 namespace e2e {
 namespace {
 
 using Texts = std::vector<std::string>;
 
-constexpr int64_t baseTime = 1700000000;  // a Tuesday in November, UTC
-const std::string answerLine = "if the subfolders should be included then press S: ";
 const std::string conflictFile = "E:\\twinfoldproblematic.txt";
 const std::regex conflictHeading(R"(Filesize conflicts \d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
-
-const char* const listHeadings[] = {
-    " new files on the internal disk (C):",
-    " updated files on the internal disk (C):",
-    " new files in the extramemory (M):",
-    " updated files in the extramemory (M):",
-};
 
 // What a run of the pair C:\Data *** E:\Data showed after the subfolder answer.
 struct Outcome {
@@ -58,8 +50,9 @@ Outcome Parse(const RunResult& result) {
   EXPECT_FALSE(result.timedOut);
   Outcome outcome;
   Texts lines = result.Lines();
-  auto answer = std::find_if(lines.begin(), lines.end(),
-                             [](const std::string& line) { return line.starts_with(answerLine); });
+  auto answer = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with(questionPrompt);
+  });
   EXPECT_NE(answer, lines.end()) << result.output;
   if (answer == lines.end()) return outcome;
   outcome.lines.assign(answer + 1, lines.end());
@@ -76,43 +69,20 @@ Outcome Parse(const RunResult& result) {
   return outcome;
 }
 
-// The first count lines after the answer.
-Texts Head(const Outcome& outcome, size_t count) {
-  return {outcome.lines.begin(), outcome.lines.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                             count, outcome.lines.size()))};
-}
-
-const Texts scanLines = {"Scanning extramemory ...", "Scanning internal disk ...",
-                         "Comparing the files ..."};
-
-struct Pair {
-  Sandbox box;
-  fs::path internal = box.Drive('C') / "Data";
-  fs::path extra = box.Drive('E') / "Data";
-  Pair() {
-    fs::create_directories(internal);
-    fs::create_directories(extra);
-  }
-  Outcome Run(const std::string& answer = "S") {
-    return Parse(e2e::Run(box, {"E:\\Data"}, answer));
-  }
-};
-
-void Put(const fs::path& path, size_t size, int64_t modified = baseTime) {
-  fs::create_directories(path.parent_path());
-  WriteFile(path, std::string(size, 'x'));
-  SetModified(path, modified);
+// A run of C:\Data *** E:\Data with the subfolder answer.
+Outcome Scan(FolderPair& pair, const std::string& answer = "S") {
+  return Parse(pair.Run(answer));
 }
 
 // The same file on both sides, the internal one moved by the given seconds.
-void PutBoth(Pair& pair, const std::string& relative, int64_t internalNewerBy = 0,
+void PutBoth(FolderPair& pair, const std::string& relative, int64_t internalNewerBy = 0,
              size_t internalSize = 10, size_t extraSize = 10) {
   Put(pair.internal / relative, internalSize, baseTime + internalNewerBy);
   Put(pair.extra / relative, extraSize, baseTime);
 }
 
 TEST(Scan, DefaultRulesAndAttributesChooseTheFiles) {
-  Pair pair;
+  FolderPair pair("Data");
   for (const char* name : {"a.txt", "Report.TMP", "x.lnk", "~$doc.docx", "~WRL0001.tmp", "~", "tmp",
                            "a.tmpx", "notes.mp3", ".hidden"}) {
     Put(pair.internal / name, 3);
@@ -120,8 +90,8 @@ TEST(Scan, DefaultRulesAndAttributesChooseTheFiles) {
   // Folders are visited whatever their names and attributes.
   Put(pair.internal / ".hid" / "in.txt", 3);
   Put(pair.internal / "~$old" / "x.tmp" / "deep.txt", 3);
-  Outcome outcome = pair.Run();
-  EXPECT_EQ(Head(outcome, 3), scanLines);
+  Outcome outcome = Scan(pair);
+  EXPECT_EQ(Head(outcome.lines, 3), scanLines);
   EXPECT_EQ(outcome.newInternal, (Texts{"C:\\Data\\.hid\\in.txt", "C:\\Data\\a.tmpx",
                                         "C:\\Data\\a.txt", "C:\\Data\\notes.mp3", "C:\\Data\\tmp",
                                         "C:\\Data\\~", "C:\\Data\\~$old\\x.tmp\\deep.txt"}));
@@ -131,21 +101,21 @@ TEST(Scan, DefaultRulesAndAttributesChooseTheFiles) {
 
 TEST(Scan, LinksAndOtherEntriesAreSystemFiles) {
   if (OnWine()) GTEST_SKIP() << "Wine lists links and fifos as files";
-  Pair pair;
+  FolderPair pair("Data");
   Put(pair.extra / "real.txt", 3);
   fs::create_symlink(pair.extra / "real.txt", pair.extra / "link.txt");
   fs::create_directories(pair.internal / "elsewhere");
   Put(pair.internal / "elsewhere" / "far.txt", 3);
   fs::create_directory_symlink(pair.internal / "elsewhere", pair.extra / "linked");
   ASSERT_EQ(mkfifo((pair.extra / "pipe").c_str(), 0600), 0);
-  Outcome outcome = pair.Run();
+  Outcome outcome = Scan(pair);
   EXPECT_EQ(outcome.newExtra, (Texts{"E:\\Data\\real.txt"}));
   EXPECT_EQ(outcome.newInternal, (Texts{"C:\\Data\\elsewhere\\far.txt"}));
 }
 
 TEST(Scan, NamesWithoutWindowsTextAreLeftOutWithANotice) {
   if (OnWine()) GTEST_SKIP() << "Windows names cannot hold a backslash or a control character";
-  Pair pair;
+  FolderPair pair("Data");
   Put(pair.extra / "sub" / "a\\b.txt", 3);
   Put(pair.extra / "sub" / "line\nend.txt", 3);
   Put(pair.extra / "sub" / "ok.txt", 3);
@@ -153,7 +123,7 @@ TEST(Scan, NamesWithoutWindowsTextAreLeftOutWithANotice) {
   // Left out anyway, so worth no notice: hidden, and excluded by name.
   Put(pair.extra / "quiet" / ".x\\y", 3);
   Put(pair.extra / "quiet" / "x\\y.tmp", 3);
-  Outcome outcome = pair.Run();
+  Outcome outcome = Scan(pair);
   Texts notices;
   for (const auto& line : outcome.lines) {
     if (line.rfind("Names holding", 0) == 0) notices.push_back(line);
@@ -167,13 +137,13 @@ TEST(Scan, NamesWithoutWindowsTextAreLeftOutWithANotice) {
 }
 
 TEST(Scan, WithoutSubfoldersOnlyRootFilesCount) {
-  Pair pair;
+  FolderPair pair("Data");
   PutBoth(pair, "top.txt");
   PutBoth(pair, "sub/equal.txt");
   Put(pair.internal / "sub" / "new.txt", 3);
   Put(pair.extra / "sub" / "deeper" / "new.txt", 3);
-  Outcome outcome = pair.Run("N");
-  EXPECT_EQ(Head(outcome, 3), scanLines);
+  Outcome outcome = Scan(pair, "N");
+  EXPECT_EQ(Head(outcome.lines, 3), scanLines);
   EXPECT_EQ(outcome.equal, 1);
   EXPECT_TRUE(outcome.newInternal.empty());
   EXPECT_TRUE(outcome.newExtra.empty());
@@ -191,37 +161,37 @@ TEST(Scan, ADriveRootPairsByThePathBelowIt) {
 }
 
 TEST(Rules, AFileReplacesTheDefaults) {
-  Pair pair;
+  FolderPair pair("Data");
   WriteFile(pair.box.Drive('E') / "twinfoldtaboo.txt", ":a\r\n.log\n/wav\n:\n x.txt\n.tmp \n");
   for (const char* name : {"Apple.txt", "b.LOG", "c.tmp", "~$x"}) Put(pair.internal / name, 3);
   // Windows names cannot end in a blank.
   if (!OnWine()) Put(pair.internal / "d.tmp ", 3);
   PutBoth(pair, "song.wav", 60);
   PutBoth(pair, "song.mp3", 60);
-  Outcome outcome = pair.Run();
+  Outcome outcome = Scan(pair);
   EXPECT_EQ(outcome.newInternal, (Texts{"C:\\Data\\c.tmp", "C:\\Data\\~$x"}));
   EXPECT_EQ(outcome.updatedInternal, (Texts{"C:\\Data\\song.mp3"}));
   EXPECT_EQ(outcome.equal, 0);
 }
 
 TEST(Rules, AnEmptyFileLeavesEveryListEmpty) {
-  Pair pair;
+  FolderPair pair("Data");
   WriteFile(pair.box.Drive('E') / "twinfoldtaboo.txt", "");
   Put(pair.internal / "~$x.tmp", 3);
   Put(pair.extra / "~WRLa.lnk", 3);
   PutBoth(pair, "song.mp3", -60);
-  Outcome outcome = pair.Run();
+  Outcome outcome = Scan(pair);
   EXPECT_EQ(outcome.newInternal, (Texts{"C:\\Data\\~$x.tmp"}));
   EXPECT_EQ(outcome.newExtra, (Texts{"E:\\Data\\~WRLa.lnk"}));
   EXPECT_EQ(outcome.updatedExtra, (Texts{"E:\\Data\\song.mp3"}));
 }
 
 TEST(Rules, MoreThanAThousandOfOneKindStopTheRun) {
-  Pair pair;
+  FolderPair pair("Data");
   std::string rules;
   for (int i = 0; i <= 1000; ++i) rules += ".x" + std::to_string(i) + "\r\n";
   WriteFile(pair.box.Drive('E') / "twinfoldtaboo.txt", rules);
-  auto result = e2e::Run(pair.box, {"E:\\Data"}, "S\n");
+  auto result = pair.Run("S\n");
   ASSERT_EQ(result.status, 0);
   Texts lines = result.Lines();
   ASSERT_GE(lines.size(), 4u) << result.output;
@@ -230,14 +200,14 @@ TEST(Rules, MoreThanAThousandOfOneKindStopTheRun) {
 }
 
 TEST(Compare, AgeTolerancesInHours) {
-  Pair pair;
+  FolderPair pair("Data");
   PutBoth(pair, "six.txt", 6);
   PutBoth(pair, "eight.txt", 8);
   PutBoth(pair, "hour_equal.txt", -3600);
   PutBoth(pair, "hour_sizes.txt", -3600, 10, 11);
   PutBoth(pair, "half_hour.txt", 1800);
   PutBoth(pair, "half_hour_back.txt", -1800, 12, 10);
-  Outcome outcome = pair.Run();
+  Outcome outcome = Scan(pair);
   EXPECT_EQ(outcome.equal, 2);
   EXPECT_EQ(outcome.updatedInternal, (Texts{"C:\\Data\\eight.txt", "C:\\Data\\half_hour.txt"}));
   EXPECT_EQ(outcome.updatedExtra,
@@ -246,11 +216,11 @@ TEST(Compare, AgeTolerancesInHours) {
 }
 
 TEST(Compare, SizeOnlyFilesAreUpdatedOnlyWhenTheirSizeChanged) {
-  Pair pair;
+  FolderPair pair("Data");
   PutBoth(pair, "same.mp3", 3600 * 5);
   PutBoth(pair, "grown.mp3", 3600 * 5, 12, 10);
   PutBoth(pair, "older.MP3", -60, 10, 12);
-  Outcome outcome = pair.Run();
+  Outcome outcome = Scan(pair);
   EXPECT_EQ(outcome.equal, 0);
   EXPECT_EQ(outcome.updatedInternal, (Texts{"C:\\Data\\grown.mp3"}));
   EXPECT_EQ(outcome.updatedExtra, (Texts{"E:\\Data\\older.MP3"}));
@@ -258,14 +228,14 @@ TEST(Compare, SizeOnlyFilesAreUpdatedOnlyWhenTheirSizeChanged) {
 }
 
 TEST(Compare, PathsPairIgnoringAsciiCaseOnly) {
-  Pair pair;
+  FolderPair pair("Data");
   Put(pair.internal / "Docs" / "A.TXT", 5);
   Put(pair.extra / "docs" / "a.txt", 5);
   if (!OnWine()) {
     Put(pair.internal / "\xc4.txt", 5);
     Put(pair.extra / "\xe4.txt", 5);
   }
-  Outcome outcome = pair.Run();
+  Outcome outcome = Scan(pair);
   EXPECT_EQ(outcome.equal, 1);
   if (!OnWine()) {
     EXPECT_EQ(outcome.newInternal, (Texts{"C:\\Data\\\xc4.txt"}));
@@ -274,30 +244,30 @@ TEST(Compare, PathsPairIgnoringAsciiCaseOnly) {
 }
 
 TEST(Compare, FullSizesTellLargeFilesApart) {
-  Pair pair;
+  FolderPair pair("Data");
   for (const auto& [path, size] :
        {std::pair{pair.internal / "big.bin", 5ull << 30}, {pair.extra / "big.bin", 1ull << 30}}) {
     { std::ofstream{path}; }
     fs::resize_file(path, size);  // sparse
     SetModified(path, baseTime);
   }
-  Outcome outcome = pair.Run();
+  Outcome outcome = Scan(pair);
   EXPECT_EQ(outcome.equal, 0);
   EXPECT_EQ(
-      Head(outcome, 5),
+      Head(outcome.lines, 5),
       (Texts{"Scanning extramemory ...", "Scanning internal disk ...", "Comparing the files ...",
              "1 controversial files,  see E:\\twinfoldproblematic.txt,", ""}));
 }
 
 TEST(ConflictReport, EachRunWithConflictsAppendsABlock) {
-  Pair pair;
+  FolderPair pair("Data");
   PutBoth(pair, "b.txt", 0, 1000, 1001);
   PutBoth(pair, "Sub/A.txt", 2, 7, 8);
   PutBoth(pair, "same.txt");
   const fs::path file = pair.box.Drive('E') / "twinfoldproblematic.txt";
-  Outcome first = pair.Run();
+  Outcome first = Scan(pair);
   EXPECT_EQ(
-      Head(first, 6),
+      Head(first.lines, 6),
       (Texts{"Scanning extramemory ...", "Scanning internal disk ...", "Comparing the files ...",
              "2 controversial files,  see E:\\twinfoldproblematic.txt,", "", ""}));
   EXPECT_EQ(first.equal, 1);
@@ -310,7 +280,7 @@ TEST(ConflictReport, EachRunWithConflictsAppendsABlock) {
   EXPECT_EQ(Texts(block.begin() + 2, block.end()), (Texts{"\\Sub\\A.txt", "\\b.txt"}));
 
   const std::string before = ReadFile(file);
-  pair.Run();
+  Scan(pair);
   Texts both = FileLines(file);
   ASSERT_EQ(both.size(), 9u);
   EXPECT_EQ(ReadFile(file).substr(0, before.size()), before);
@@ -320,20 +290,20 @@ TEST(ConflictReport, EachRunWithConflictsAppendsABlock) {
 }
 
 TEST(ConflictReport, ARunWithoutConflictsLeavesTheFileAlone) {
-  Pair pair;
+  FolderPair pair("Data");
   PutBoth(pair, "same.txt");
   const fs::path file = pair.box.Drive('E') / "twinfoldproblematic.txt";
   WriteFile(file, "earlier\r\n");
-  Outcome outcome = pair.Run();
+  Outcome outcome = Scan(pair);
   EXPECT_EQ(outcome.equal, 1);
   EXPECT_EQ(ReadFile(file), "earlier\r\n");
 }
 
 TEST(ConflictReport, AFileThatCannotBeWrittenEndsTheRunSilently) {
-  Pair pair;
+  FolderPair pair("Data");
   PutBoth(pair, "b.txt", 0, 1000, 1001);
   fs::create_directory(pair.box.Drive('E') / "twinfoldproblematic.txt");
-  Outcome outcome = pair.Run();
+  Outcome outcome = Scan(pair);
   EXPECT_EQ(outcome.lines, scanLines);
 }
 
@@ -341,7 +311,7 @@ TEST(ConflictReport, AFileThatCannotBeWrittenEndsTheRunSilently) {
 // them all; one file more and the scan stops.
 TEST(Limits, TheScanAndTheComparisonStopPastTheirLimits) {
   if (OnWine()) GTEST_SKIP() << "too slow under Wine";
-  Pair pair;
+  FolderPair pair("Data");
   for (int folder = 0; folder < 200; ++folder) {
     const fs::path dir = pair.extra / ("f" + std::to_string(folder));
     fs::create_directory(dir);
@@ -354,11 +324,11 @@ TEST(Limits, TheScanAndTheComparisonStopPastTheirLimits) {
   };
   Texts expected = scanLines;
   expected.insert(expected.end(), {stop(100000)[0], stop(100000)[1]});
-  EXPECT_EQ(pair.Run("S\n").lines, expected);
+  EXPECT_EQ(Scan(pair, "S\n").lines, expected);
 
   std::ofstream{pair.extra / "one_more.txt"};
   expected = {scanLines[0], stop(200000)[0], stop(200000)[1]};
-  EXPECT_EQ(pair.Run("S\n").lines, expected);
+  EXPECT_EQ(Scan(pair, "S\n").lines, expected);
 }
 
 }  // namespace

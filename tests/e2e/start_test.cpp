@@ -1,28 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "tests/e2e/harness.h"
+#include "tests/e2e/screens.h"
 
 namespace e2e {
 namespace {
 
-// The date and time in a line, so that whole screens can be compared.
-std::vector<std::string> WithoutDates(const std::vector<std::string>& lines) {
-  const std::regex stamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
-  std::vector<std::string> plain;
-  for (const auto& line : lines) plain.push_back(std::regex_replace(line, stamp, "<now>"));
-  return plain;
-}
-
 TEST(Start, NothingToDoGoesFromTheListsToTheClosingLine) {
-  Sandbox box;
-  std::filesystem::create_directories(box.Drive('C') / "Docs");
-  std::filesystem::create_directories(box.Drive('E') / "Docs");
-  auto result = e2e::Run(box, {"E:\\Docs"}, "S\n\n");
+  // The whole screen, spelled out once.
+  FolderPair docs;
+  auto result = docs.Run("S\n\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   std::vector<std::string> expected = {
-      "Date and time: <now>",
+      "Date and time: <date>",
       "",
       "Folderpairs to be synchronized (internal disk *** extramemory):",
       "C:\\Docs *** E:\\Docs",
@@ -44,11 +34,11 @@ TEST(Start, NothingToDoGoesFromTheListsToTheClosingLine) {
       "",
       "0 updated files in the extramemory (M):",
       "",
-      "Date and time: <now> all done, press ENTER!",
+      "Date and time: <date> all done, press ENTER!",
   };
-  EXPECT_EQ(WithoutDates(result.Lines()), expected);
+  EXPECT_EQ(Dated(result.Lines()), expected);
   // No menu, so nothing failed and no log was written.
-  EXPECT_FALSE(std::filesystem::exists(box.Drive('E') / "Twinfodunprocessed.txt"));
+  EXPECT_FALSE(fs::exists(docs.box.Drive('E') / "Twinfodunprocessed.txt"));
 }
 
 TEST(Start, PipedLinesFollowTheTextFileRules) {
@@ -62,26 +52,23 @@ TEST(Start, PipedLinesFollowTheTextFileRules) {
       {"\x1aX\n\n", false},  // character 26 ends the input
   };
   for (const Case& c : cases) {
-    Sandbox box;
-    std::filesystem::create_directories(box.Drive('C') / "Docs");
-    WriteFile(box.Drive('E') / "Docs" / "new.txt", "new");
-    auto result = e2e::Run(box, {"E:\\Docs"}, std::string("S") + c.typed);
+    FolderPair docs;
+    WriteFile(docs.extra / "new.txt", "new");
+    auto result = docs.Run(std::string("S") + c.typed);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(WithoutDates(result.Lines()).back(),
-              c.closingLine ? "Write control symbols: Date and time: <now> all done, press ENTER!"
+    EXPECT_EQ(Dated(result.Lines()).back(),
+              c.closingLine ? "Write control symbols: Date and time: <date> all done, press ENTER!"
                             : "Write control symbols: ")
         << c.typed;
   }
 }
 
 TEST(Start, EndOfInputEndsTheRunAtOnce) {
-  Sandbox box;
-  std::filesystem::create_directories(box.Drive('E') / "Docs");
-  std::filesystem::create_directories(box.Drive('C') / "Docs");
-  auto result = e2e::Run(box, {"E:\\Docs"}, "");
+  FolderPair docs;
+  auto result = docs.Run("");
   EXPECT_EQ(result.status, 0);
   EXPECT_FALSE(result.timedOut);
-  EXPECT_EQ(result.Lines().back(), "if the subfolders should be included then press S: ");
+  EXPECT_EQ(result.Lines().back(), questionPrompt);
 }
 
 }  // namespace

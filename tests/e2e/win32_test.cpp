@@ -1,41 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/screens.h"
 
 namespace e2e {
 namespace {
 
-// The text that Wine's console draws: a cursor move to the right stands for
-// the blanks it passes, every other control sequence is dropped.
-std::string DrawnText(const std::string& output) {
-  std::string text;
-  for (size_t i = 0; i < output.size(); ++i) {
-    if (output[i] != '\x1b' || i + 1 == output.size() || output[i + 1] != '[') {
-      text += output[i];
-      continue;
-    }
-    size_t end = i + 2;
-    while (end < output.size() && !(output[end] >= '@' && output[end] <= '~')) ++end;
-    if (end < output.size() && output[end] == 'C') {
-      int count = std::stoi("0" + output.substr(i + 2, end - i - 2));
-      text.append(static_cast<size_t>(count > 0 ? count : 1), ' ');
-    }
-    i = end;
-  }
-  return text;
-}
-
-// The console attribute that Wine's console shows with the SGR sequences that
-// stand together at `at` (it may send the two colours apart), from its own grey
-// on black; `end` is left behind the last of them.
-int AttributeOfSequences(const std::string& out, size_t at, size_t& end) {
-  // ANSI colour n is console colour bit-reversed in its three low bits.
-  auto console = [](int ansi) { return (ansi & 1) << 2 | (ansi & 2) | (ansi & 4) >> 2; };
-  int fore = 7, back = 0;
+// The SGR colour codes, foreground then background, that the sequences
+// standing together at `at` leave (Wine may send the two colours apart);
+// `end` is left behind the last of them. 39 and 49 are the defaults.
+std::pair<int, int> ColoursOfSequences(const std::string& out, size_t at, size_t& end) {
+  int fore = 39, back = 49;
   end = at;
   while (out.compare(end, 2, "\x1b[") == 0) {
     size_t close = out.find_first_not_of("0123456789;", end + 2);
@@ -45,22 +24,14 @@ int AttributeOfSequences(const std::string& out, size_t at, size_t& end) {
       size_t stop = parameters.find(';', from);
       if (stop == std::string::npos) stop = parameters.size();
       int code = std::stoi("0" + parameters.substr(from, stop - from));
-      if (code == 0) fore = 7, back = 0;
-      if (code >= 30 && code <= 37) fore = console(code - 30);
-      if (code >= 90 && code <= 97) fore = console(code - 90) | 8;
-      if (code >= 40 && code <= 47) back = console(code - 40);
-      if (code >= 100 && code <= 107) back = console(code - 100) | 8;
+      if (code == 0) fore = 39, back = 49;
+      if ((code >= 30 && code <= 39) || (code >= 90 && code <= 97)) fore = code;
+      if ((code >= 40 && code <= 49) || (code >= 100 && code <= 107)) back = code;
       from = stop + 1;
     }
     end = close + 1;
   }
-  return back * 16 + fore;
-}
-
-bool TodayIsSunday() {
-  using namespace std::chrono;
-  // The sandbox runs the program in UTC.
-  return weekday(floor<days>(system_clock::now())) == Sunday;
+  return {fore, back};
 }
 
 TEST(WineConsole, ScreenIsTitledPaintedAndWaitsForEnter) {
@@ -76,7 +47,9 @@ TEST(WineConsole, ScreenIsTitledPaintedAndWaitsForEnter) {
   size_t colours = out.find("\x1b[", title);
   ASSERT_NE(colours, std::string::npos) << out;
   size_t sgrEnd = colours;
-  EXPECT_EQ(AttributeOfSequences(out, colours, sgrEnd), TodayIsSunday() ? 0x0C : 0xF0)
+  // Black on white, or light red on black on a Sunday, as on a POSIX terminal.
+  EXPECT_EQ(ColoursOfSequences(out, colours, sgrEnd),
+            TodayIsSunday() ? std::pair(91, 40) : std::pair(30, 107))
       << out.substr(colours, 24);
   // 1200 writes of 20 blanks in those colours, then the cursor home and the
   // date line at the top.
@@ -90,42 +63,6 @@ TEST(WineConsole, ScreenIsTitledPaintedAndWaitsForEnter) {
             std::string::npos)
       << out;
   EXPECT_NE(out.find(" all done, press ENTER!", home), std::string::npos) << out;
-}
-
-TEST(WineConsole, KeysComeThroughTheConsoleInputWithTheCodesOfTheKeyTable) {
-  if (!OnWine()) GTEST_SKIP() << "the Windows console runs under Wine only";
-  Sandbox box;
-  // Ctrl+C is no key here: Wine's terminal console leaves it to the terminal,
-  // which stops the program.
-  auto result = RunInTerminal(box, {},
-                              {
-                                  "\x1bOP",     // F1
-                                  "\x1b[1;5A",  // Ctrl+Up
-                                  "\x1b[1;3P",  // Alt+F1
-                                  "\x1b[3~",    // Delete
-                                  "\x1b",       // Esc alone
-                                  "ab",         // two keys at once
-                                  "qhi",        // q, then the start of a line
-                                  "!\r",        // the rest of that line
-                              },
-                              24, 60, "key_echo");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(KeyEchoReports(DrawnText(result.output)), (std::vector<std::string>{
-                                                          "waiting no key 0",
-                                                          "waiting no key 59",
-                                                          "waiting no key 0",
-                                                          "waiting no key 141",
-                                                          "waiting no key 0",
-                                                          "waiting no key 104",
-                                                          "waiting no key 0",
-                                                          "waiting no key 83",
-                                                          "waiting no key 27",
-                                                          "waiting no key 97",
-                                                          "waiting yes key 98",
-                                                          "waiting no key 113",
-                                                          "line [hi!]",
-                                                      }))
-      << result.output;
 }
 
 TEST(WineConsole, EscTypedWithTheCopySymbolsEndsTheBatchBeforeTheFirstFile) {
