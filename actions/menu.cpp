@@ -16,41 +16,44 @@ constexpr std::size_t menuTextLimit = 99;
 // What a command needs before the menu offers and performs it.
 enum class Need { UnsavedLists, CopyToExtra, CopyToInternal, DeleteInternal, DeleteExtra, Nothing };
 
+// The menu line is the symbol followed by its text. pairSymbol and pairText
+// are the forms shown in folder-pair mode, both empty for a command shown the
+// same in both modes.
 struct MenuCommand {
-  std::string_view symbol;      // the letter form, accepted in both modes
-  std::string_view pairSymbol;  // the form of folder-pair mode; empty when the same
-  std::string_view text;        // the menu line, beginning with the symbol
-  std::string_view pairText;    // the line of folder-pair mode; empty when the same
+  std::string_view symbol;  // the letter form, accepted in both modes
+  std::string_view pairSymbol;
+  std::string_view text;
+  std::string_view pairText;
   Need need;
   void (*perform)(RunRecord& run, MenuOffers& offers);  // null for X, which ends the menu
 };
 
 // One row per command, in the order the menu shows them.
 constexpr MenuCommand menuCommands[] = {
-    {"S", "", "S save full list of new and updated files into a text file,", "", Need::UnsavedLists,
+    {"S", "", " save full list of new and updated files into a text file,", "", Need::UnsavedLists,
      [](RunRecord& run, MenuOffers& offers) {
        SaveFileLists(run);
        offers.canSave = false;
      }},
-    {"CM", "12", "CM copy new and updated files from the internal disk to the extramemory,",
-     "12 copy new and updated files from the first folder into the second,", Need::CopyToExtra,
+    {"CM", "12", " copy new and updated files from the internal disk to the extramemory,",
+     " copy new and updated files from the first folder into the second,", Need::CopyToExtra,
      [](RunRecord& run, MenuOffers&) { RunCopyBatch(CopyDirection::ToExtra, run); }},
-    {"MC", "21", "MC copy new and updated files from the extramemory to the internal disk,",
-     "21 copy new and updated files from the second folder into the first,", Need::CopyToInternal,
+    {"MC", "21", " copy new and updated files from the extramemory to the internal disk,",
+     " copy new and updated files from the second folder into the first,", Need::CopyToInternal,
      [](RunRecord& run, MenuOffers&) { RunCopyBatch(CopyDirection::ToInternal, run); }},
-    {"CR", "1R", "CR delete unpaired files from the internal disk to the Recycle Bin,",
-     "1R delete unpaired files from the first folder to the Recycle Bin,", Need::DeleteInternal,
+    {"CR", "1R", " delete unpaired files from the internal disk to the Recycle Bin,",
+     " delete unpaired files from the first folder to the Recycle Bin,", Need::DeleteInternal,
      [](RunRecord& run, MenuOffers&) { RunDeletion(Side::Internal, true, run); }},
-    {"MR", "2R", "MR delete unpaired files from the extramemory to the Recycle Bin,",
-     "2R delete unpaired files from the second folder to the Recycle Bin,", Need::DeleteExtra,
+    {"MR", "2R", " delete unpaired files from the extramemory to the Recycle Bin,",
+     " delete unpaired files from the second folder to the Recycle Bin,", Need::DeleteExtra,
      [](RunRecord& run, MenuOffers&) { RunDeletion(Side::Extra, true, run); }},
-    {"C0", "1Z", "C0 delete unpaired files from the internal disk finally,",
-     "1Z delete unpaired files from the first folder finally,", Need::DeleteInternal,
+    {"C0", "1Z", " delete unpaired files from the internal disk finally,",
+     " delete unpaired files from the first folder finally,", Need::DeleteInternal,
      [](RunRecord& run, MenuOffers&) { RunDeletion(Side::Internal, false, run); }},
-    {"M0", "2Z", "M0 delete unpaired files from the extramemory finally,",
-     "2Z delete unpaired files from the second folder finally,", Need::DeleteExtra,
+    {"M0", "2Z", " delete unpaired files from the extramemory finally,",
+     " delete unpaired files from the second folder finally,", Need::DeleteExtra,
      [](RunRecord& run, MenuOffers&) { RunDeletion(Side::Extra, false, run); }},
-    {"X", "", "X finish and close the program.", "", Need::Nothing, nullptr},
+    {"X", "", " finish and close the program.", "", Need::Nothing, nullptr},
 };
 
 const MenuCommand* FindCommand(std::string_view symbol) {
@@ -94,8 +97,9 @@ void DrawMenu(const MenuOffers& offers, bool folderPairMode) {
   WriteLine("Control symbols:");
   for (const MenuCommand& command : menuCommands) {
     if (!Offered(offers, command.need)) continue;
-    std::string_view text =
-        folderPairMode && !command.pairText.empty() ? command.pairText : command.text;
+    const bool pairForm = folderPairMode && !command.pairSymbol.empty();
+    const std::string text = std::string(pairForm ? command.pairSymbol : command.symbol) +
+                             std::string(pairForm ? command.pairText : command.text);
     if (command.symbol.size() == 1) {
       WriteMenuLine1(text);
     } else {
