@@ -1,16 +1,14 @@
 #include "actions/copy_batch.h"
 
+#include <string>
 #include <vector>
 
 #include "actions/action_text.h"
-#include "actions/pair_root.h"
 #include "actions/unprocessed_log.h"
-#include "compare/compare.h"
-#include "console/colours.h"
 #include "console/console.h"
-#include "pairing/intake.h"
+#include "console/orderly_stop.h"
+#include "pairing/pair_table.h"
 #include "platform/files.h"
-#include "platform/run_end.h"
 
 namespace {
 
@@ -27,55 +25,13 @@ void StopOnEscape() {
     anyKey = true;
   }
   if (!anyKey || last != escapeKey) return;
-  FlushConsole();
-  UseHighlightColours();
-  WriteLine("ESCAPE");
-  FlushConsole();
-  UseNormalColours();
-  WriteLine("Press ENTER to close the program!");
-  FlushConsole();
-  ReadLine();
-  EndRun();
+  StopWithMessage("ESCAPE", "Press ENTER to close the program!", StopColours::Highlight);
 }
 
-void CopyList(const char* title, const std::vector<ResultEntry>& entries, Side from, Side to) {
-  if (entries.empty()) return;
-  WriteLine(title);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const ResultEntry& entry = entries[i];
-    WriteLine(NumberedLine(static_cast<int>(i + 1), batchNumberWidth, entry.relPath.substr(1)) +
-              SizeText(entry.size));
-    const std::string& targetRoot = PairRoot(entry.pairNo, to);
-    CopyOneFile(PairRoot(entry.pairNo, from) + entry.relPath, targetRoot + entry.relPath,
-                targetRoot);
-  }
-}
-
-}  // namespace
-
-void RunCopyBatch(CopyDirection direction) {
-  bool toExtra = direction == CopyDirection::ToExtra;
-  if (folderPairMode) {
-    WriteLine(toExtra ? "Copying from the first folder to the second ..."
-                      : "Copying from the second folder to the first ...");
-  } else {
-    WriteLine(toExtra ? "Copying from the internal disk to the extramemory ..."
-                      : "Copying from the extramemory to the internal disk ...");
-  }
-  Side from = toExtra ? Side::Internal : Side::Extra;
-  Side to = toExtra ? Side::Extra : Side::Internal;
-  std::vector<ResultEntry>& newFiles = toExtra ? resultLists.newInternal : resultLists.newExtra;
-  std::vector<ResultEntry>& updatedFiles =
-      toExtra ? resultLists.updatedInternal : resultLists.updatedExtra;
-  CopyList("New files:", newFiles, from, to);
-  CopyList("Updated files:", updatedFiles, from, to);
-  // A failed copy lives on only in the unprocessed log.
-  newFiles.clear();
-  updatedFiles.clear();
-}
-
+// targetRoot is the root of the pair on the target side: no folder link below
+// it is written through.
 void CopyOneFile(const std::string& source, const std::string& target,
-                 const std::string& targetRoot) {
+                 const std::string& targetRoot, UnprocessedLog& log) {
   StopOnEscape();
   std::string folder = target.substr(0, target.rfind('\\') + 1);
   // A link where a folder must be is no folder, as a file there is none.
@@ -86,9 +42,46 @@ void CopyOneFile(const std::string& source, const std::string& target,
     ReadLine();
     return;
   }
-  if (CopyFileFailSafe(source, target) || CopyFileFailSafe(source, target)) return;
+  if (WithOneRetry([&] { return CopyFileFailSafe(source, target); })) return;
   std::string message = SystemErrorText();
   WriteLine("NB: " + source + " cannot be copied");
   WriteLine(message);
-  AddUnprocessed("COPY " + source + " : " + message);
+  AddUnprocessed(log, "COPY " + source + " : " + message);
+}
+
+void CopyList(const char* title, const std::vector<ResultEntry>& entries, Side from, Side to,
+              RunRecord& run) {
+  if (entries.empty()) return;
+  WriteLine(title);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const ResultEntry& entry = entries[i];
+    WriteLine(NumberedLine(static_cast<int>(i + 1), batchNumberWidth, entry.relPath.substr(1)) +
+              SizeText(entry.size));
+    const std::string& targetRoot = PairRoot(run.folderPairTable, entry.pairNo, to);
+    CopyOneFile(PairRoot(run.folderPairTable, entry.pairNo, from) + entry.relPath,
+                targetRoot + entry.relPath, targetRoot, run.unprocessedLog);
+  }
+}
+
+}  // namespace
+
+void RunCopyBatch(CopyDirection direction, RunRecord& run) {
+  bool toExtra = direction == CopyDirection::ToExtra;
+  if (run.folderPairMode) {
+    WriteLine(toExtra ? "Copying from the first folder to the second ..."
+                      : "Copying from the second folder to the first ...");
+  } else {
+    WriteLine(toExtra ? "Copying from the internal disk to the extramemory ..."
+                      : "Copying from the extramemory to the internal disk ...");
+  }
+  Side from = toExtra ? Side::Internal : Side::Extra;
+  Side to = toExtra ? Side::Extra : Side::Internal;
+  ResultLists& lists = run.resultLists;
+  std::vector<ResultEntry>& newFiles = toExtra ? lists.newInternal : lists.newExtra;
+  std::vector<ResultEntry>& updatedFiles = toExtra ? lists.updatedInternal : lists.updatedExtra;
+  CopyList("New files:", newFiles, from, to, run);
+  CopyList("Updated files:", updatedFiles, from, to, run);
+  // A failed copy lives on only in the unprocessed log.
+  newFiles.clear();
+  updatedFiles.clear();
 }

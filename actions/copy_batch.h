@@ -1,13 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "pairing/run_record.h"
 
 enum class CopyDirection { ToExtra, ToInternal };
 
-void RunCopyBatch(CopyDirection direction);
-// targetRoot is the root of the pair on the target side: no folder link below
-// it is written through.
-void CopyOneFile(const std::string& source, const std::string& target,
-                 const std::string& targetRoot);
-std::string SizeText(uint64_t size);
+// Copies the new and updated files of one side to the other, then empties
+// those two lists; a failed copy lives on only in the unprocessed log. Esc
+// pressed before a file ends the run.
+void RunCopyBatch(CopyDirection direction, RunRecord& run);

@@ -4,11 +4,9 @@
 
 #include "actions/action_text.h"
 #include "actions/menu.h"
-#include "actions/pair_root.h"
 #include "actions/unprocessed_log.h"
-#include "compare/compare.h"
 #include "console/console.h"
-#include "pairing/intake.h"
+#include "pairing/pair_table.h"
 #include "platform/files.h"
 #include "platform/upper_case.h"
 
@@ -35,7 +33,7 @@ char AskAnswer(const std::string& fullPath) {
   }
 }
 
-void WriteHeading(Side side, bool recycle) {
+void WriteHeading(Side side, bool recycle, bool folderPairMode) {
   bool internal = side == Side::Internal;
   std::string heading;
   if (folderPairMode) {
@@ -48,21 +46,30 @@ void WriteHeading(Side side, bool recycle) {
   WriteLine(heading);
 }
 
+bool DeleteOneFile(const std::string& fullPath, bool recycle, UnprocessedLog& log) {
+  if (WithOneRetry([&] { return DeleteFileEntry(fullPath, recycle); })) return true;
+  std::string message = SystemErrorText();
+  WriteLine("NB: " + fullPath + " cannot be recycled: " + message);
+  AddUnprocessed(log, "RECYCLE: " + fullPath + " : " + message);
+  return false;
+}
+
 }  // namespace
 
-void RunDeletion(Side side, bool recycle) {
-  WriteHeading(side, recycle);
+void RunDeletion(Side side, bool recycle, RunRecord& run) {
+  WriteHeading(side, recycle, run.folderPairMode);
   WriteMenuLine1("d delete this single file,");
   WriteMenuLine1("r retain this single file,");
   WriteMenuLine1("a delete all unpaired files,");
   WriteMenuLine1("x cancel further deleting.");
   std::vector<ResultEntry>& entries =
-      side == Side::Internal ? resultLists.newInternal : resultLists.newExtra;
+      side == Side::Internal ? run.resultLists.newInternal : run.resultLists.newExtra;
   bool asking = true;
   char answer = 0;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::string fullPath = PairRoot(entries[i].pairNo, side) + entries[i].relPath;
+    std::string fullPath =
+        PairRoot(run.folderPairTable, entries[i].pairNo, side) + entries[i].relPath;
     if (asking) {
       answer = AskAnswer(fullPath);
       asking = answer == 'D' || answer == 'R';
@@ -71,7 +78,8 @@ void RunDeletion(Side side, bool recycle) {
       WriteLine(
           NumberedLine(static_cast<int>(i + 1), deletionNumberWidth, entries[i].relPath.substr(1)));
     }
-    bool deleted = (answer == 'D' || answer == 'A') && DeleteOneFile(fullPath, recycle);
+    bool deleted =
+        (answer == 'D' || answer == 'A') && DeleteOneFile(fullPath, recycle, run.unprocessedLog);
     // Kept entries close up at the front, in their order.
     if (!deleted) {
       if (kept != i) entries[kept] = std::move(entries[i]);
@@ -79,12 +87,4 @@ void RunDeletion(Side side, bool recycle) {
     }
   }
   entries.resize(kept);
-}
-
-bool DeleteOneFile(const std::string& fullPath, bool recycle) {
-  if (DeleteFileEntry(fullPath, recycle) || DeleteFileEntry(fullPath, recycle)) return true;
-  std::string message = SystemErrorText();
-  WriteLine("NB: " + fullPath + " cannot be recycled: " + message);
-  AddUnprocessed("RECYCLE: " + fullPath + " : " + message);
-  return false;
 }

@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "actions/action_text.h"
-#include "actions/pair_root.h"
 #include "compare/compare.h"
 #include "console/console.h"
-#include "pairing/intake.h"
+#include "pairing/pair_table.h"
 #include "platform/files.h"
 
 namespace {
@@ -24,11 +23,9 @@ struct ListShown {
   const char* pairHeading;
 };
 
-// The lines of the file being written; none while the console is the
-// destination.
-std::vector<std::string>* fileLines = nullptr;
-
-void WriteReportLine(const std::string& line) {
+// A report line goes to the lines of the file being written, or to the
+// console when fileLines is null.
+void WriteReportLine(std::vector<std::string>* fileLines, const std::string& line) {
   if (fileLines != nullptr) {
     fileLines->push_back(line);
   } else {
@@ -36,9 +33,8 @@ void WriteReportLine(const std::string& line) {
   }
 }
 
-}  // namespace
-
-void WriteListLine(int number, const std::string& fullPath) {
+// A full path in the file, cut to a screen line on the console.
+void WriteListLine(std::vector<std::string>* fileLines, int number, const std::string& fullPath) {
   if (fileLines != nullptr) {
     fileLines->push_back(NumberedLine(number, listNumberWidth, fullPath));
   } else {
@@ -46,43 +42,47 @@ void WriteListLine(int number, const std::string& fullPath) {
   }
 }
 
-bool WriteFileLists(const std::string& fileName, int maximum) {
+}  // namespace
+
+bool WriteFileLists(const RunRecord& run, const std::string& fileName, int maximum) {
+  const ResultLists& results = run.resultLists;
   const ListShown lists[] = {
-      {resultLists.newInternal, Side::Internal,
+      {results.newInternal, Side::Internal,
        " new files on the internal disk (C):", " new files in the first folder (1):"},
-      {resultLists.updatedInternal, Side::Internal,
+      {results.updatedInternal, Side::Internal,
        " updated files on the internal disk (C):", " updated files in the first folder (1):"},
-      {resultLists.newExtra, Side::Extra,
+      {results.newExtra, Side::Extra,
        " new files in the extramemory (M):", " new files in the second folder (2):"},
-      {resultLists.updatedExtra, Side::Extra,
+      {results.updatedExtra, Side::Extra,
        " updated files in the extramemory (M):", " updated files in the second folder (2):"},
   };
   std::vector<std::string> lines;
-  fileLines = fileName.empty() ? nullptr : &lines;
+  std::vector<std::string>* fileLines = fileName.empty() ? nullptr : &lines;
   for (const ListShown& list : lists) {
     int count = static_cast<int>(list.entries.size());
-    WriteReportLine(std::to_string(count) + (folderPairMode ? list.pairHeading : list.heading));
+    WriteReportLine(fileLines,
+                    std::to_string(count) + (run.folderPairMode ? list.pairHeading : list.heading));
     for (int number = 1; number <= std::min(count, maximum); ++number) {
       const ResultEntry& entry = list.entries[static_cast<std::size_t>(number) - 1];
-      WriteListLine(number, PairRoot(entry.pairNo, list.side) + entry.relPath);
+      WriteListLine(fileLines, number,
+                    PairRoot(run.folderPairTable, entry.pairNo, list.side) + entry.relPath);
     }
     // The overflow mark belongs to the screen, whatever the destination.
     if (count > maximum) WriteLine(overflowLine);
-    WriteReportLine("");
+    WriteReportLine(fileLines, "");
   }
-  fileLines = nullptr;
   if (fileName.empty()) return true;
   return WriteTextFile(fileName, lines, WriteMode::Create);
 }
 
-void ShowFileLists() {
+void ShowFileLists(const RunRecord& run) {
   WriteLine();
-  WriteLine(std::to_string(resultLists.equalCount) + " equal files in both folders,");
+  WriteLine(std::to_string(run.resultLists.equalCount) + " equal files in both folders,");
   WriteLine();
-  WriteFileLists("", screenMaximum);
+  WriteFileLists(run, "", screenMaximum);
 }
 
-void SaveFileLists() {
+void SaveFileLists(const RunRecord& run) {
   WriteLine("List of all files is to be saved into the root folder of the active disk,");
   std::string path;
   while (true) {
@@ -90,12 +90,12 @@ void SaveFileLists() {
     FlushConsole();
     std::string name = ReadLine();
     if (name.find('.') == std::string::npos) name += ".txt";
-    path = activeRoot + name;
+    path = run.activeRoot + name;
     if (IsExistingFile(path)) {
       WriteLine("A file of the same name already exists, please write a different name! ");
       continue;
     }
-    if (WriteFileLists(path, fileMaximum)) break;
+    if (WriteFileLists(run, path, fileMaximum)) break;
     WriteLine("The list file " + path + " cannot be written: " + SystemErrorText());
   }
   WriteLine("The list is saved, see " + path);

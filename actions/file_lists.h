@@ -2,11 +2,14 @@
 
 #include <string>
 
-// With an empty name the lists go to the console; otherwise the named file is
-// created and written. False, with SystemErrorText set, when the file cannot
-// be written.
-bool WriteFileLists(const std::string& fileName, int maximum);
-// One numbered line to the destination of the running WriteFileLists.
-void WriteListLine(int number, const std::string& fullPath);
-void ShowFileLists();
-void SaveFileLists();
+#include "pairing/run_record.h"
+
+// The four result lists, each with its count line and at most maximum
+// numbered lines. With an empty name the lists go to the console; otherwise
+// the named file is created and written. False, with SystemErrorText set, when
+// the file cannot be written.
+bool WriteFileLists(const RunRecord& run, const std::string& fileName, int maximum);
+// The equal count and the lists on the screen, 32 lines each at most.
+void ShowFileLists(const RunRecord& run);
+// Asks for a file name until a new list file in the active root is written.
+void SaveFileLists(const RunRecord& run);

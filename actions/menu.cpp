@@ -5,43 +5,69 @@
 #include "actions/copy_batch.h"
 #include "actions/deletion.h"
 #include "actions/file_lists.h"
-#include "actions/menu_symbols.h"
-#include "compare/compare.h"
 #include "console/colours.h"
 #include "console/console.h"
-#include "pairing/intake.h"
+#include "platform/upper_case.h"
 
 namespace {
 
 constexpr std::size_t menuTextLimit = 99;
 
-struct MenuLine {
-  const char* symbol;  // the symbol performed, in its letter form
-  const char* text;
-  const char* pairText;
+// What a command needs before the menu offers and performs it.
+enum class Need { UnsavedLists, CopyToExtra, CopyToInternal, DeleteInternal, DeleteExtra, Nothing };
+
+// The menu line is the symbol followed by its text. pairSymbol and pairText
+// are the forms shown in folder-pair mode, both empty for a command shown the
+// same in both modes.
+struct MenuCommand {
+  std::string_view symbol;  // the letter form, accepted in both modes
+  std::string_view pairSymbol;
+  std::string_view text;
+  std::string_view pairText;
+  Need need;
+  void (*perform)(RunRecord& run, MenuOffers& offers);  // null for X, which ends the menu
 };
 
-// The copy and deletion lines in the order the menu shows them.
-constexpr MenuLine actionLines[] = {
-    {"CM", "CM copy new and updated files from the internal disk to the extramemory,",
-     "12 copy new and updated files from the first folder into the second,"},
-    {"MC", "MC copy new and updated files from the extramemory to the internal disk,",
-     "21 copy new and updated files from the second folder into the first,"},
-    {"CR", "CR delete unpaired files from the internal disk to the Recycle Bin,",
-     "1R delete unpaired files from the first folder to the Recycle Bin,"},
-    {"MR", "MR delete unpaired files from the extramemory to the Recycle Bin,",
-     "2R delete unpaired files from the second folder to the Recycle Bin,"},
-    {"C0", "C0 delete unpaired files from the internal disk finally,",
-     "1Z delete unpaired files from the first folder finally,"},
-    {"M0", "M0 delete unpaired files from the extramemory finally,",
-     "2Z delete unpaired files from the second folder finally,"},
+// One row per command, in the order the menu shows them.
+constexpr MenuCommand menuCommands[] = {
+    {"S", "", " save full list of new and updated files into a text file,", "", Need::UnsavedLists,
+     [](RunRecord& run, MenuOffers& offers) {
+       SaveFileLists(run);
+       offers.canSave = false;
+     }},
+    {"CM", "12", " copy new and updated files from the internal disk to the extramemory,",
+     " copy new and updated files from the first folder into the second,", Need::CopyToExtra,
+     [](RunRecord& run, MenuOffers&) { RunCopyBatch(CopyDirection::ToExtra, run); }},
+    {"MC", "21", " copy new and updated files from the extramemory to the internal disk,",
+     " copy new and updated files from the second folder into the first,", Need::CopyToInternal,
+     [](RunRecord& run, MenuOffers&) { RunCopyBatch(CopyDirection::ToInternal, run); }},
+    {"CR", "1R", " delete unpaired files from the internal disk to the Recycle Bin,",
+     " delete unpaired files from the first folder to the Recycle Bin,", Need::DeleteInternal,
+     [](RunRecord& run, MenuOffers&) { RunDeletion(Side::Internal, true, run); }},
+    {"MR", "2R", " delete unpaired files from the extramemory to the Recycle Bin,",
+     " delete unpaired files from the second folder to the Recycle Bin,", Need::DeleteExtra,
+     [](RunRecord& run, MenuOffers&) { RunDeletion(Side::Extra, true, run); }},
+    {"C0", "1Z", " delete unpaired files from the internal disk finally,",
+     " delete unpaired files from the first folder finally,", Need::DeleteInternal,
+     [](RunRecord& run, MenuOffers&) { RunDeletion(Side::Internal, false, run); }},
+    {"M0", "2Z", " delete unpaired files from the extramemory finally,",
+     " delete unpaired files from the second folder finally,", Need::DeleteExtra,
+     [](RunRecord& run, MenuOffers&) { RunDeletion(Side::Extra, false, run); }},
+    {"X", "", " finish and close the program.", "", Need::Nothing, nullptr},
 };
 
-void WorkOutActions(MenuOffers& offers) {
-  offers.canCopyToExtra = !resultLists.newInternal.empty() || !resultLists.updatedInternal.empty();
-  offers.canCopyToInternal = !resultLists.newExtra.empty() || !resultLists.updatedExtra.empty();
-  offers.canDeleteInternal = !resultLists.newInternal.empty();
-  offers.canDeleteExtra = !resultLists.newExtra.empty();
+const MenuCommand* FindCommand(std::string_view symbol) {
+  for (const MenuCommand& command : menuCommands) {
+    if (symbol == command.symbol) return &command;
+  }
+  return nullptr;
+}
+
+void WorkOutActions(MenuOffers& offers, const ResultLists& lists) {
+  offers.canCopyToExtra = !lists.newInternal.empty() || !lists.updatedInternal.empty();
+  offers.canCopyToInternal = !lists.newExtra.empty() || !lists.updatedExtra.empty();
+  offers.canDeleteInternal = !lists.newInternal.empty();
+  offers.canDeleteExtra = !lists.newExtra.empty();
 }
 
 bool AnyAction(const MenuOffers& offers) {
@@ -49,49 +75,48 @@ bool AnyAction(const MenuOffers& offers) {
          offers.canDeleteExtra;
 }
 
-bool Offered(const MenuOffers& offers, std::string_view symbol) {
-  if (symbol == "S") return offers.canSave;
-  if (symbol == "CM") return offers.canCopyToExtra;
-  if (symbol == "MC") return offers.canCopyToInternal;
-  if (symbol == "CR" || symbol == "C0") return offers.canDeleteInternal;
-  if (symbol == "MR" || symbol == "M0") return offers.canDeleteExtra;
+bool Offered(const MenuOffers& offers, Need need) {
+  switch (need) {
+    case Need::UnsavedLists:
+      return offers.canSave;
+    case Need::CopyToExtra:
+      return offers.canCopyToExtra;
+    case Need::CopyToInternal:
+      return offers.canCopyToInternal;
+    case Need::DeleteInternal:
+      return offers.canDeleteInternal;
+    case Need::DeleteExtra:
+      return offers.canDeleteExtra;
+    case Need::Nothing:
+      return true;
+  }
   return false;
 }
 
-void DrawMenu(const MenuOffers& offers) {
+void DrawMenu(const MenuOffers& offers, bool folderPairMode) {
   WriteLine("Control symbols:");
-  if (offers.canSave) WriteMenuLine1("S save full list of new and updated files into a text file,");
-  for (const MenuLine& line : actionLines) {
-    if (Offered(offers, line.symbol)) WriteMenuLine2(folderPairMode ? line.pairText : line.text);
+  for (const MenuCommand& command : menuCommands) {
+    if (!Offered(offers, command.need)) continue;
+    const bool pairForm = folderPairMode && !command.pairSymbol.empty();
+    const std::string text = std::string(pairForm ? command.pairSymbol : command.symbol) +
+                             std::string(pairForm ? command.pairText : command.text);
+    if (command.symbol.size() == 1) {
+      WriteMenuLine1(text);
+    } else {
+      WriteMenuLine2(text);
+    }
   }
-  WriteMenuLine1("X finish and close the program.");
 }
 
 // Prompts until a known symbol is typed; keys typed during the last action are
 // dropped first.
-std::string ReadSymbol() {
+const MenuCommand& ReadCommand(bool folderPairMode) {
   while (true) {
     while (KeyWaiting()) ReadKeyChar();
     WriteText("Write control symbols: ");
     FlushConsole();
-    std::string symbol = MenuSymbol(ReadLine(), folderPairMode);
-    if (IsMenuSymbol(symbol)) return symbol;
-  }
-}
-
-void Perform(MenuOffers& offers, std::string_view symbol) {
-  if (!Offered(offers, symbol)) return;
-  if (symbol == "S") {
-    SaveFileLists();
-    offers.canSave = false;
-  } else if (symbol == "CM") {
-    RunCopyBatch(CopyDirection::ToExtra);
-  } else if (symbol == "MC") {
-    RunCopyBatch(CopyDirection::ToInternal);
-  } else if (symbol == "CR" || symbol == "C0") {
-    RunDeletion(Side::Internal, symbol == "CR");
-  } else if (symbol == "MR" || symbol == "M0") {
-    RunDeletion(Side::Extra, symbol == "MR");
+    const MenuCommand* command = FindCommand(MenuSymbol(ReadLine(), folderPairMode));
+    if (command != nullptr) return *command;
   }
 }
 
@@ -116,18 +141,34 @@ void WriteMenuLine2(std::string_view text) {
   WriteHighlighted(text, 2, "  ");
 }
 
-void RunCommandMenu() {
+std::string MenuSymbol(std::string_view line, bool folderPairMode) {
+  std::string symbol = UpperCased(line);
+  if (folderPairMode) {
+    for (const MenuCommand& command : menuCommands) {
+      if (!command.pairSymbol.empty() && symbol == command.pairSymbol) {
+        return std::string(command.symbol);
+      }
+    }
+  }
+  return symbol;
+}
+
+bool IsMenuSymbol(std::string_view symbol) {
+  return FindCommand(symbol) != nullptr;
+}
+
+void RunCommandMenu(RunRecord& run) {
   MenuOffers offers;
-  WorkOutActions(offers);
+  WorkOutActions(offers, run.resultLists);
   offers.canSave = offers.canCopyToExtra || offers.canCopyToInternal;
   if (!offers.canSave) return;
   // X ends the menu, and so does an action that leaves nothing to copy or delete.
   bool finished = false;
   while (!finished) {
-    DrawMenu(offers);
-    std::string symbol = ReadSymbol();
-    Perform(offers, symbol);
-    WorkOutActions(offers);
-    finished = symbol == "X" || !AnyAction(offers);
+    DrawMenu(offers, run.folderPairMode);
+    const MenuCommand& command = ReadCommand(run.folderPairMode);
+    if (command.perform != nullptr && Offered(offers, command.need)) command.perform(run, offers);
+    WorkOutActions(offers, run.resultLists);
+    finished = command.perform == nullptr || !AnyAction(offers);
   }
 }

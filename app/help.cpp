@@ -1,7 +1,6 @@
 #include "app/help.h"
 
 #include "app/help_text.h"
-#include "app/run.h"
 #include "console/colours.h"
 #include "console/console.h"
 #include "platform/run_end.h"
@@ -31,22 +30,22 @@ void WriteHelpLines(int lastLine) {
 // its screen is painted afresh with the rows a console would show at the top:
 // the date line and the beginning of the text. The last row stays free so that
 // nothing scrolls.
-void ShowBeginningAgain(int rows) {
+void ShowBeginningAgain(int rows, const std::string& startLine) {
   int helpRows = rows - 1 - linesAboveHelp;
   if (helpRows < 0) return;
   PaintScreen();
   PlaceCursor(0, 0);
-  WriteLine(runStartLine);
+  WriteLine(startLine);
   WriteLine();
   WriteHelpLines(helpRows);
 }
 
 }  // namespace
 
-void ShowHelp() {
+void ShowHelp(const std::string& startLine) {
   WriteHelpLines(helpLineCount);
   int rows = TerminalRows();
-  if (rows > 0 && rows <= linesAboveHelp + helpLineCount) ShowBeginningAgain(rows);
+  if (rows > 0 && rows <= linesAboveHelp + helpLineCount) ShowBeginningAgain(rows, startLine);
   MoveCursor(1, 1);
   FlushConsole();
   ReadLine();

@@ -4,39 +4,44 @@
 #include "actions/menu.h"
 #include "actions/unprocessed_log.h"
 #include "app/help.h"
+#include "app/setup_screen.h"
 #include "compare/compare.h"
 #include "compare/conflict_report.h"
 #include "console/colours.h"
 #include "console/console.h"
 #include "pairing/intake.h"
 #include "pairing/pair_table.h"
+#include "pairing/run_record.h"
 #include "platform/clock.h"
 #include "scan/exclusion.h"
-#include "scan/side_tables.h"
+#include "scan/scanner.h"
 
-std::string runStartLine;
+namespace {
+constexpr int16_t reservedRows = 7;
+}  // namespace
 
 void RunTwinfold() {
   colourScheme = SchemeOfDay(IsSunday(LocalNow()));
-  SetUpScreen(NormalAttribute(colourScheme), 7);
-  runStartLine = "Date and time: " + DateTimeText(LocalNow());
-  WriteLine(runStartLine);
+  SetUpScreen(NormalAttribute(colourScheme), reservedRows);
+  // A new record: the unprocessed log, too, starts empty.
+  RunRecord run;
+  run.startLine = "Date and time: " + DateTimeText(LocalNow());
+  WriteLine(run.startLine);
   WriteLine();
-  unprocessedLog.clear();
 
-  int folderCount = ReadCommandLine();
-  if (folderCount == 0) ShowHelp();
-  BuildPairTable(folderCount);
-  LoadExclusionRules();
-  ConfirmPairs();
-  ScanSide(Side::Extra);
-  ScanSide(Side::Internal);
-  CompareSides();
-  WriteConflictReport();
+  ReadCommandLine(run);
+  if (run.folderPaths.empty()) ShowHelp(run.startLine);
+  BuildPairTable(run);
+  LoadExclusionRules(run);
+  ConfirmPairs(run);
+  ScanSide(Side::Extra, run);
+  ScanSide(Side::Internal, run);
+  CompareSides(run);
+  WriteConflictReport(run);
 
-  ShowFileLists();
-  RunCommandMenu();
-  WriteUnprocessedLog();
+  ShowFileLists(run);
+  RunCommandMenu(run);
+  WriteUnprocessedLog(run);
 
   WriteText("Date and time: " + DateTimeText(LocalNow()) + " all done, press ENTER!");
   FlushConsole();

@@ -1,6 +1,7 @@
+#include "app/setup_screen.h"
+
 #include <algorithm>
 
-#include "app/run.h"
 #include "console/console.h"
 
 namespace {

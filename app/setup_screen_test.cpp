@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/run.h"
+#include "app/setup_screen.h"
 
 namespace {
 

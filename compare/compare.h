@@ -1,32 +1,18 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include "scan/side_tables.h"
+#include "pairing/run_record.h"
 
 inline constexpr int resultCapacity = 100000;
 
-struct ResultEntry {
-  int32_t pairNo = 0;
-  std::string relPath;
-  uint64_t size = 0;
-};
-
-struct ResultLists {
-  std::vector<ResultEntry> newInternal;
-  std::vector<ResultEntry> updatedInternal;
-  std::vector<ResultEntry> newExtra;
-  std::vector<ResultEntry> updatedExtra;
-  std::vector<std::string> conflicts;  // relPaths of the internal side
-  int32_t equalCount = 0;
-};
-
-extern ResultLists resultLists;
-
-void CompareSides();
+// Fills resultLists from the two side tables and marks the matched extraFiles.
+// False, and the comparison ends at once, when an entry would go to a list
+// that already holds capacity entries.
+bool FillResultLists(RunRecord& run, int capacity = resultCapacity);
+// Shows the comparing line and fills the result lists; past the capacity the
+// run stops (StopAtLimit).
+void CompareSides(RunRecord& run);
 
 // What a pair of partner files yields.
 enum class PairOutcome { Equal, Conflict, UpdatedInternal, UpdatedExtra, NoList };
-PairOutcome ComparePair(const FileEntry& internal, const FileEntry& extra);
+PairOutcome ComparePair(const FileEntry& internal, const FileEntry& extra,
+                        const ExclusionRules& rules);

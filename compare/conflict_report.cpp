@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "compare/compare.h"
 #include "console/console.h"
-#include "pairing/intake.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
@@ -14,10 +12,10 @@ namespace {
 constexpr const char* conflictFileName = "twinfoldproblematic.txt";
 }
 
-void WriteConflictReport() {
-  const std::vector<std::string>& conflicts = resultLists.conflicts;
+void WriteConflictReport(const RunRecord& run) {
+  const std::vector<std::string>& conflicts = run.resultLists.conflicts;
   if (conflicts.empty()) return;
-  const std::string path = activeRoot + conflictFileName;
+  const std::string path = run.activeRoot + conflictFileName;
   const bool existed = IsExistingFile(path);
   std::vector<std::string> block;
   block.reserve(conflicts.size() + 3);

@@ -1,18 +1,8 @@
 #include "compare/partner_search.h"
 
-#include <cstdint>
-#include <string_view>
-#include <vector>
-
 #include "platform/upper_case.h"
-#include "scan/side_tables.h"
 
 namespace {
-
-// Open addressing with linear probing; a slot holds an extraFiles index + 1,
-// 0 when empty. At most half the slots are used.
-std::vector<uint32_t> slots;
-uint64_t slotMask = 0;
 
 inline unsigned char KeyByte(char c) {
   return static_cast<unsigned char>(UpperLetter(c));
@@ -33,28 +23,30 @@ bool SameKey(const FileEntry& entry, int32_t pairNo, std::string_view relPath) {
 }
 
 // The slot holding the key, or the empty slot where it would go.
-uint64_t SlotOf(int32_t pairNo, std::string_view relPath) {
-  uint64_t slot = KeyHash(pairNo, relPath) & slotMask;
-  while (slots[slot] != 0 && !SameKey(extraFiles[slots[slot] - 1], pairNo, relPath)) {
-    slot = (slot + 1) & slotMask;
+uint64_t SlotOf(const PartnerIndex& index, int32_t pairNo, std::string_view relPath) {
+  uint64_t slot = KeyHash(pairNo, relPath) & index.slotMask;
+  while (index.slots[slot] != 0 &&
+         !SameKey(index.extraFiles[index.slots[slot] - 1], pairNo, relPath)) {
+    slot = (slot + 1) & index.slotMask;
   }
   return slot;
 }
 
 }  // namespace
 
-void IndexExtraFiles() {
+PartnerIndex IndexExtraFiles(const std::vector<FileEntry>& extraFiles) {
+  // At most half the slots are used.
   uint64_t size = 16;
   while (size < 2 * extraFiles.size()) size *= 2;
-  slots.assign(size, 0);
-  slotMask = size - 1;
+  PartnerIndex index{extraFiles, std::vector<uint32_t>(size, 0), size - 1};
   for (size_t i = 0; i < extraFiles.size(); ++i) {
-    const uint64_t slot = SlotOf(extraFiles[i].pairNo, extraFiles[i].relPath);
+    const uint64_t slot = SlotOf(index, extraFiles[i].pairNo, extraFiles[i].relPath);
     // A later entry with the same key never replaces the first.
-    if (slots[slot] == 0) slots[slot] = static_cast<uint32_t>(i + 1);
+    if (index.slots[slot] == 0) index.slots[slot] = static_cast<uint32_t>(i + 1);
   }
+  return index;
 }
 
-int64_t FindPartner(int32_t pairNo, std::string_view relPath) {
-  return static_cast<int64_t>(slots[SlotOf(pairNo, relPath)]) - 1;
+int64_t FindPartner(const PartnerIndex& index, int32_t pairNo, std::string_view relPath) {
+  return static_cast<int64_t>(index.slots[SlotOf(index, pairNo, relPath)]) - 1;
 }

@@ -2,12 +2,23 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "pairing/run_record.h"
 
 // Finds an internal file's partner among extraFiles: the first entry in table
 // order with the same pairNo and the same relKey (relPath with a to z
 // upper-cased). A hash index over extraFiles keeps the cost linear.
 
-// Indexes extraFiles as it stands; call again after the table changes.
-void IndexExtraFiles();
-// Index into extraFiles of the first such entry, or -1.
-int64_t FindPartner(int32_t pairNo, std::string_view relPath);
+// Open addressing with linear probing over the table it was built from; a slot
+// holds an index into that table + 1, 0 when empty. The table's pairNo and
+// relPath fields must stay as they were while the index is in use.
+struct PartnerIndex {
+  const std::vector<FileEntry>& extraFiles;
+  std::vector<uint32_t> slots;
+  uint64_t slotMask = 0;
+};
+
+PartnerIndex IndexExtraFiles(const std::vector<FileEntry>& extraFiles);
+// Index into the indexed table of the first such entry, or -1.
+int64_t FindPartner(const PartnerIndex& index, int32_t pairNo, std::string_view relPath);

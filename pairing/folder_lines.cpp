@@ -1,7 +1,5 @@
 #include "pairing/folder_lines.h"
 
-#include "pairing/intake.h"
-
 namespace {
 bool IsAsciiLetterOrDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

@@ -7,6 +7,10 @@
 
 // Text rules of a dragged text file and of its folder lines.
 
+// A used line: its first character is an asterisk, or it holds an ASCII
+// letter or digit.
+bool IsFolderLine(std::string_view line);
+
 // The text from the last dot on, when neither a backslash nor a colon follows
 // that dot; empty when the path has no extension.
 std::string FileExtension(std::string_view path);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "pairing/folder_lines.h"
-#include "pairing/intake.h"
 
 namespace {
 

@@ -2,15 +2,11 @@
 
 #include <string>
 
+#include "console/orderly_stop.h"
 #include "pairing/folder_lines.h"
-#include "pairing/orderly_stop.h"
 #include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
-
-std::vector<std::string> folderPaths;
-std::string activeRoot;
-bool folderPairMode = false;
 
 namespace {
 
@@ -19,7 +15,7 @@ constexpr int controlFileLines = 3;
 
 // A folder-list or control file, dragged as argument 1: its used lines take
 // the place of the arguments, completed on the disk that holds the file.
-void ReadDraggedFile(const std::string& path) {
+void ReadDraggedFile(const std::string& path, RunRecord& run) {
   if (UpperCased(FileExtension(path)) != listExtension) {
     StopWithMessage("Sorry, the extension of the dragged file: " + path,
                     "is not txt. Program will be closed. Press ENTER!");
@@ -39,37 +35,39 @@ void ReadDraggedFile(const std::string& path) {
                       "is too short. Program will be closed. Press ENTER!");
     }
     // Lines after the third are comments.
-    folderPairMode = true;
+    run.folderPairMode = true;
     used = {used[1], used[2]};
   } else if (used.size() > folderPathCapacity) {
     StopWithMessage("Sorry, the dragged file: " + path,
                     "has more than " + std::to_string(folderPathCapacity) +
                         " folder lines. Program will be closed. Press ENTER!");
   }
-  folderPaths.clear();
-  for (auto& line : used) folderPaths.push_back(CompleteFolderLine(std::move(line), activeRoot));
+  run.folderPaths.clear();
+  for (auto& line : used) {
+    run.folderPaths.push_back(CompleteFolderLine(std::move(line), run.activeRoot));
+  }
 }
 
 }  // namespace
 
-int ReadCommandLine() {
-  folderPairMode = false;
+void ReadCommandLine(RunRecord& run) {
+  run.folderPairMode = false;
+  run.folderPaths.clear();
   const auto& arguments = CommandLineArguments();
-  if (arguments.empty()) return 0;
+  if (arguments.empty()) return;
   if (arguments.size() > static_cast<size_t>(folderPathCapacity)) {
     StopWithMessage("Sorry, the number of dragged items: " + std::to_string(arguments.size()),
                     "is more than " + std::to_string(folderPathCapacity) +
                         ". Program will be closed. Press ENTER!");
   }
-  folderPaths = arguments;
-  activeRoot = arguments.front().substr(0, 3);
+  run.folderPaths = arguments;
+  run.activeRoot = arguments.front().substr(0, 3);
   // Dragged folders are taken as they are.
-  if (IsExistingFile(arguments.front())) ReadDraggedFile(arguments.front());
-  for (const auto& folder : folderPaths) {
+  if (IsExistingFile(arguments.front())) ReadDraggedFile(arguments.front(), run);
+  for (const auto& folder : run.folderPaths) {
     if (!IsExistingFolder(folder)) {
       StopWithMessage("Sorry, the folder: " + folder,
                       "is not accessible. Program will be closed. Press ENTER!");
     }
   }
-  return static_cast<int>(folderPaths.size());
 }

@@ -1,20 +1,102 @@
 #include "pairing/pair_table.h"
 
-#include "pairing/intake.h"
+#include "console/colours.h"
+#include "console/console.h"
+#include "console/orderly_stop.h"
+#include "platform/files.h"
+#include "platform/run_end.h"
+#include "platform/upper_case.h"
 
-std::vector<FolderPair> folderPairTable;
-bool includeSubfolders = false;
+namespace {
 
-void BuildPairTable(int folderCount) {
-  folderPairTable.clear();
-  if (folderPairMode) {
+constexpr uint8_t escKey = 27;
+
+std::string MyDocumentsPath() {
+  std::string documents = DocumentsFolder();
+  // "Could not find My Documents": an error that ends the run without a word.
+  if (documents.empty()) EndRun();
+  return documents;
+}
+
+std::string PairLine(const FolderPair& pair) {
+  return pair.internalRoot + " *** " + pair.extraRoot;
+}
+
+}  // namespace
+
+std::vector<std::string> FindNamesakes(const std::vector<std::string>& entries,
+                                       const std::string& activeRoot) {
+  const std::string documents = MyDocumentsPath();
+  // The active disk itself is no internal disk when it is D:.
+  const bool searchD = activeRoot.empty() || activeRoot.front() != 'D';
+  UseNormalColours();
+  std::vector<std::string> namesakes;
+  size_t missing = 0;
+  for (const auto& entry : entries) {
+    const std::string rest = entry.size() > 2 ? entry.substr(2) : std::string();
+    std::string namesake;
+    if (IsExistingFolder("c:" + rest)) {
+      namesake = "C:" + rest;
+    } else if (IsExistingFolder(documents + rest)) {
+      namesake = documents + rest;
+    } else if (searchD && IsExistingFolder("d:" + rest)) {
+      namesake = "D:" + rest;
+    } else {
+      WriteLine("Attention, the folder " + entry);
+      WriteLine("has no namesake!");
+      ++missing;
+    }
+    namesakes.push_back(std::move(namesake));
+  }
+  if (missing == entries.size()) {
+    StopWithMessage("Sorry, there are no associated folders!",
+                    "Program will be closed. Press ENTER!");
+  }
+  return namesakes;
+}
+
+void BuildPairTable(RunRecord& run) {
+  run.folderPairTable.clear();
+  if (run.folderPairMode) {
     // Folder 1 of the control file plays the internal side.
-    folderPairTable.push_back({folderPaths[0], folderPaths[1]});
+    run.folderPairTable.push_back({run.folderPaths[0], run.folderPaths[1]});
     return;
   }
-  std::vector<std::string> entries(folderPaths.begin(), folderPaths.begin() + folderCount);
-  std::vector<std::string> namesakes = FindNamesakes(entries);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (!namesakes[i].empty()) folderPairTable.push_back({namesakes[i], entries[i]});
+  std::vector<std::string> namesakes = FindNamesakes(run.folderPaths, run.activeRoot);
+  for (size_t i = 0; i < run.folderPaths.size(); ++i) {
+    if (!namesakes[i].empty()) run.folderPairTable.push_back({namesakes[i], run.folderPaths[i]});
   }
+}
+
+void ConfirmPairs(RunRecord& run) {
+  UseNormalColours();
+  if (run.folderPairMode) {
+    WriteLine("Folders to be synchronized (1) *** (2)");
+  } else {
+    WriteLine("Folderpairs to be synchronized (internal disk *** extramemory):");
+  }
+  for (const auto& pair : run.folderPairTable) WriteLine(PairLine(pair));
+  WriteLine();
+  WriteLine("If this choice is unsuccessful then press Esc,");
+  WriteLine("if the subfolders should be excluded then press N,");
+  WriteText("if the subfolders should be included then press S: ");
+  FlushConsole();
+  // Each returned char is judged alone: the extended code after a 0 counts
+  // like a character (Delete, 83, answers S).
+  while (true) {
+    uint8_t key = ReadKeyChar();
+    if (key == escKey) EndRun();
+    char answer = UpperLetter(static_cast<char>(key));
+    if (answer == 'N' || answer == 'S') {
+      WriteLine(std::string(1, answer));
+      run.includeSubfolders = answer == 'S';
+      return;
+    }
+  }
+}
+
+const std::string& PairRoot(const std::vector<FolderPair>& folderPairTable, int32_t pairNo,
+                            Side side) {
+  const FolderPair& pair = folderPairTable.at(static_cast<std::size_t>(pairNo) - 1);
+  return side == Side::Internal ? pair.internalRoot : pair.extraRoot;
 }

@@ -1,21 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-inline constexpr int pairCapacity = 1000;
+#include "pairing/run_record.h"
 
-struct FolderPair {
-  std::string internalRoot;  // folder 1 in folder-pair mode
-  std::string extraRoot;     // folder 2 in folder-pair mode
-};
-
-// pairNo k is folderPairTable[k - 1]; pairCount is its size.
-extern std::vector<FolderPair> folderPairTable;
-extern bool includeSubfolders;
-
-std::string MyDocumentsPath();
-// One namesake (or an empty text) per entry; stops the run when none is found.
-std::vector<std::string> FindNamesakes(const std::vector<std::string>& entries);
-void BuildPairTable(int folderCount);
-void ConfirmPairs();
+// One namesake (or an empty text) per entry, found on C:, below the user's
+// documents, then on D: unless the active disk is D:. Stops the run when none
+// is found.
+std::vector<std::string> FindNamesakes(const std::vector<std::string>& entries,
+                                       const std::string& activeRoot);
+// Fills folderPairTable from folderPaths: the two folders of a control file in
+// folder-pair mode, else each folder with its namesake.
+void BuildPairTable(RunRecord& run);
+// Shows the pairs and sets includeSubfolders from the answer.
+void ConfirmPairs(RunRecord& run);
+// The root of pair pairNo on the given side; a file's full path is this root
+// followed by its relPath.
+const std::string& PairRoot(const std::vector<FolderPair>& folderPairTable, int32_t pairNo,
+                            Side side);

@@ -5,13 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
-#include "pairing/intake.h"
+#include "console/orderly_stop.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "platform/upper_case.h"
-
-ExclusionRules exclusionRules;
 
 namespace {
 
@@ -28,61 +25,57 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-void SetDefaultRules() {
-  exclusionRules.namePrefixes = {"~$", "~WRL"};
-  exclusionRules.excludedSuffixes = {".tmp", ".lnk"};
-  exclusionRules.sizeOnlySuffixes = {".mp3"};
+ExclusionRules DefaultRules() {
+  return {{"~$", "~WRL"}, {".tmp", ".lnk"}, {".mp3"}};
 }
 
-// More rules of one kind than a list holds: an orderly stop, so that no rule
-// the user wrote is silently ignored.
-[[noreturn]] void StopAtRuleLimit(const std::string& path) {
-  WriteLine("More than " + std::to_string(ruleCapacity) + " rules of one kind in " + path);
-  WriteLine("Press ENTER");
-  FlushConsole();
-  ReadLine();
-  EndRun();
-}
-
-void AddRule(std::vector<std::string>& list, std::string rule, const std::string& path) {
-  if (list.size() >= static_cast<size_t>(ruleCapacity)) StopAtRuleLimit(path);
+bool AddRule(std::vector<std::string>& list, std::string rule, int capacity) {
+  if (list.size() >= static_cast<size_t>(capacity)) return false;
   list.push_back(std::move(rule));
+  return true;
 }
 
 }  // namespace
 
-void LoadExclusionRules() {
-  const std::string path = activeRoot + exclusionFileName;
+void LoadExclusionRules(RunRecord& run) {
+  const std::string path = run.activeRoot + exclusionFileName;
   if (!IsExistingFile(path)) {
-    SetDefaultRules();
+    run.exclusionRules = DefaultRules();
     return;
   }
   std::vector<std::string> lines;
   if (!ReadTextFile(path, lines)) EndRun();
-  ReadRuleLines(std::move(lines), path);
+  // An orderly stop, so that no rule the user wrote is silently ignored.
+  if (!ReadRuleLines(std::move(lines), run.exclusionRules)) {
+    StopWithMessage("More than " + std::to_string(ruleCapacity) + " rules of one kind in " + path,
+                    "Press ENTER", StopColours::Current);
+  }
 }
 
-void ReadRuleLines(std::vector<std::string> lines, const std::string& path) {
-  exclusionRules = {};
+bool ReadRuleLines(std::vector<std::string> lines, ExclusionRules& rules, int capacity) {
+  rules = {};
   for (std::string& line : lines) {
     for (char& c : line) c = UpperLetter(c);
     if (line.size() < 2) continue;
+    bool added = true;
     switch (line[0]) {
       case ':':
-        AddRule(exclusionRules.namePrefixes, line.substr(1, prefixLength), path);
+        added = AddRule(rules.namePrefixes, line.substr(1, prefixLength), capacity);
         break;
       case '.':
-        AddRule(exclusionRules.excludedSuffixes, std::move(line), path);
+        added = AddRule(rules.excludedSuffixes, std::move(line), capacity);
         break;
       case '/':
         line[0] = '.';
         line.resize(std::min(line.size(), 1 + sizeOnlyLength));
-        AddRule(exclusionRules.sizeOnlySuffixes, std::move(line), path);
+        added = AddRule(rules.sizeOnlySuffixes, std::move(line), capacity);
         break;
       default:
         break;
     }
+    if (!added) return false;
   }
+  return true;
 }
 
 bool StartsWithText(std::string_view rule, std::string_view text) {
@@ -94,18 +87,18 @@ bool EndsWithText(std::string_view rule, std::string_view text) {
          EqualIgnoringCase(rule, text.substr(text.size() - rule.size()));
 }
 
-bool IsExcludedName(std::string_view name) {
-  for (const std::string& prefix : exclusionRules.namePrefixes) {
+bool IsExcludedName(std::string_view name, const ExclusionRules& rules) {
+  for (const std::string& prefix : rules.namePrefixes) {
     if (StartsWithText(prefix, name)) return true;
   }
-  for (const std::string& suffix : exclusionRules.excludedSuffixes) {
+  for (const std::string& suffix : rules.excludedSuffixes) {
     if (EndsWithText(suffix, name)) return true;
   }
   return false;
 }
 
-bool IsSizeOnly(std::string_view relPath) {
-  for (const std::string& suffix : exclusionRules.sizeOnlySuffixes) {
+bool IsSizeOnly(std::string_view relPath, const ExclusionRules& rules) {
+  for (const std::string& suffix : rules.sizeOnlySuffixes) {
     if (EndsWithText(suffix, relPath)) return true;
   }
   return false;

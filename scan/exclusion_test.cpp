@@ -36,32 +36,56 @@ TEST(RuleLines, EachFirstCharacterFillsItsList) {
       {"/" + std::string(1200, 'y'), {}, {}, {"." + std::string(999, 'Y')}},
   };
   for (const Case& c : cases) {
-    ReadRuleLines({c.line}, "E:\\twinfoldtaboo.txt");
-    EXPECT_EQ(exclusionRules.namePrefixes, c.prefixes) << c.line;
-    EXPECT_EQ(exclusionRules.excludedSuffixes, c.suffixes) << c.line;
-    EXPECT_EQ(exclusionRules.sizeOnlySuffixes, c.sizeOnly) << c.line;
+    ExclusionRules rules;
+    EXPECT_TRUE(ReadRuleLines({c.line}, rules)) << c.line;
+    EXPECT_EQ(rules.namePrefixes, c.prefixes) << c.line;
+    EXPECT_EQ(rules.excludedSuffixes, c.suffixes) << c.line;
+    EXPECT_EQ(rules.sizeOnlySuffixes, c.sizeOnly) << c.line;
   }
 }
 
 TEST(RuleLines, KeepFileOrderAndReplaceEarlierRules) {
-  ReadRuleLines(defaultLines, "E:\\twinfoldtaboo.txt");
-  ReadRuleLines({".b", ":z", ".a", "/x", ":y"}, "E:\\twinfoldtaboo.txt");
-  EXPECT_EQ(exclusionRules.namePrefixes, (Texts{"Z", "Y"}));
-  EXPECT_EQ(exclusionRules.excludedSuffixes, (Texts{".B", ".A"}));
-  EXPECT_EQ(exclusionRules.sizeOnlySuffixes, (Texts{".X"}));
+  ExclusionRules rules;
+  ReadRuleLines(defaultLines, rules);
+  ReadRuleLines({".b", ":z", ".a", "/x", ":y"}, rules);
+  EXPECT_EQ(rules.namePrefixes, (Texts{"Z", "Y"}));
+  EXPECT_EQ(rules.excludedSuffixes, (Texts{".B", ".A"}));
+  EXPECT_EQ(rules.sizeOnlySuffixes, (Texts{".X"}));
 }
 
 TEST(RuleLines, NoLinesLeaveEveryListEmpty) {
-  ReadRuleLines(defaultLines, "E:\\twinfoldtaboo.txt");
-  ReadRuleLines({}, "E:\\twinfoldtaboo.txt");
-  EXPECT_TRUE(exclusionRules.namePrefixes.empty());
-  EXPECT_FALSE(IsExcludedName("~$x.tmp"));
-  EXPECT_FALSE(IsSizeOnly("\\a.mp3"));
+  ExclusionRules rules;
+  ReadRuleLines(defaultLines, rules);
+  ReadRuleLines({}, rules);
+  EXPECT_TRUE(rules.namePrefixes.empty());
+  EXPECT_FALSE(IsExcludedName("~$x.tmp", rules));
+  EXPECT_FALSE(IsSizeOnly("\\a.mp3", rules));
 }
 
-TEST(RuleLines, AThousandRulesOfOneKindFit) {
-  ReadRuleLines(Texts(ruleCapacity, ".x"), "E:\\twinfoldtaboo.txt");
-  EXPECT_EQ(exclusionRules.excludedSuffixes.size(), static_cast<size_t>(ruleCapacity));
+// Each list holds capacity rules; one more of any kind fails, whatever the
+// other lists hold.
+TEST(RuleLines, EachListHoldsItsCapacityAndNoMore) {
+  struct Case {
+    Texts lines;
+    bool fits;
+  };
+  const std::vector<Case> cases = {
+      {{".a", ".b"}, true},
+      {{".a", ".b", ".c"}, true},
+      {{".a", ".b", ".c", ".d"}, false},
+      {{":a", ":b", ":c", ":d"}, false},
+      {{"/a", "/b", "/c", "/d"}, false},
+      {{".a", ".b", ".c", ":a", ":b", ":c", "/a", "/b", "/c"}, true},
+      {{".a", ":a", ".b", "x", ".c", ":b", ".d"}, false},
+  };
+  for (const Case& c : cases) {
+    ExclusionRules rules;
+    EXPECT_EQ(ReadRuleLines(c.lines, rules, 3), c.fits) << c.lines.size() << " lines";
+    EXPECT_LE(rules.excludedSuffixes.size(), 3u);
+  }
+  ExclusionRules rules;
+  EXPECT_TRUE(ReadRuleLines(Texts(ruleCapacity, ".x"), rules));
+  EXPECT_FALSE(ReadRuleLines(Texts(ruleCapacity + 1, ".x"), rules));
 }
 
 TEST(TextTests, IgnoreAsciiCaseAndRejectLongerRules) {
@@ -81,18 +105,26 @@ TEST(TextTests, IgnoreAsciiCaseAndRejectLongerRules) {
   }
 }
 
+// Without an exclusion file in the active root the default rules apply.
+ExclusionRules RulesWithoutAFile() {
+  RunRecord run;
+  run.activeRoot = "no-such-folder\\";
+  LoadExclusionRules(run);
+  return run.exclusionRules;
+}
+
 TEST(DefaultRules, ExcludeByNameAndMarkSizeOnlyByRelPath) {
-  ReadRuleLines(defaultLines, "E:\\twinfoldtaboo.txt");
+  const ExclusionRules rules = RulesWithoutAFile();
   for (const char* name : {"Report.TMP", "x.lnk", "~WRL0001.tmp", "~$", "~wrlx", "~$doc.docx"}) {
-    EXPECT_TRUE(IsExcludedName(name)) << name;
+    EXPECT_TRUE(IsExcludedName(name, rules)) << name;
   }
   for (const char* name : {"tmp", "a.tmpx", "notes.mp3", "~", "a~$.doc"}) {
-    EXPECT_FALSE(IsExcludedName(name)) << name;
+    EXPECT_FALSE(IsExcludedName(name, rules)) << name;
   }
-  EXPECT_TRUE(IsSizeOnly("\\music\\song.mp3"));
-  EXPECT_TRUE(IsSizeOnly("\\music\\SONG.Mp3"));
-  EXPECT_FALSE(IsSizeOnly("\\music\\song.mp3x"));
-  EXPECT_FALSE(IsSizeOnly("\\music.mp3\\song.wav"));
+  EXPECT_TRUE(IsSizeOnly("\\music\\song.mp3", rules));
+  EXPECT_TRUE(IsSizeOnly("\\music\\SONG.Mp3", rules));
+  EXPECT_FALSE(IsSizeOnly("\\music\\song.mp3x", rules));
+  EXPECT_FALSE(IsSizeOnly("\\music.mp3\\song.wav", rules));
 }
 
 }  // namespace

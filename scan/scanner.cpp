@@ -1,20 +1,29 @@
+#include "scan/scanner.h"
+
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
-#include "pairing/intake.h"
-#include "pairing/pair_table.h"
+#include "console/orderly_stop.h"
 #include "platform/dos_time.h"
 #include "platform/files.h"
 #include "scan/exclusion.h"
-#include "scan/side_tables.h"
 
 namespace {
 
 constexpr uint32_t leftOutAttributes = attributeHidden | attributeSystem;
 constexpr const char* leftOutNotice =
     "Names holding a backslash or a control character are left out in ";
+
+// One walk below one root of a side: what it reads and the table it fills.
+struct ScanWalk {
+  const RunRecord& run;
+  std::vector<FileEntry>& table;
+  int limit;
+  int32_t pairNo;
+  size_t rootLength;
+};
 
 bool HasWindowsText(const std::string& name) {
   for (char c : name) {
@@ -23,44 +32,41 @@ bool HasWindowsText(const std::string& name) {
   return true;
 }
 
-// What ScanFolder appends to: set by ScanSide for each pair.
-std::vector<FileEntry>* scanTable = nullptr;
-int32_t scanPairNo = 0;
-size_t scanRootLength = 0;
-
-const char* ScanningLine(Side side) {
+const char* ScanningLine(Side side, bool folderPairMode) {
   if (side == Side::Extra)
     return folderPairMode ? "Scanning folder 2 ..." : "Scanning extramemory ...";
   return folderPairMode ? "Scanning folder 1 ..." : "Scanning internal disk ...";
 }
 
 // Files go straight into the side table: the path below the root is all that
-// is kept, never the full path beside it.
-void AddFile(const std::string& folder, const FolderEntry& entry) {
+// is kept, never the full path beside it. False past the limit.
+bool AddFile(ScanWalk& walk, const std::string& folder, const FolderEntry& entry) {
   // One table holds every pair of a side, so it caps the count below one root too.
-  if (scanTable->size() >= static_cast<size_t>(fileLimitPerRoot)) StopAtLimit(fileLimitPerRoot);
-  FileEntry& file = scanTable->emplace_back();
-  const size_t folderPartLength = folder.size() - scanRootLength;
+  if (walk.table.size() >= static_cast<size_t>(walk.limit)) return false;
+  FileEntry& file = walk.table.emplace_back();
+  const size_t folderPartLength = folder.size() - walk.rootLength;
   file.relPath.reserve(folderPartLength + 1 + entry.name.size());
-  file.relPath.append(folder, scanRootLength, folderPartLength).append(1, '\\').append(entry.name);
+  file.relPath.append(folder, walk.rootLength, folderPartLength).append(1, '\\').append(entry.name);
   file.size = entry.size;
   file.age = DosTimeToDayNumber(entry.lastWrite);
-  file.pairNo = scanPairNo;
+  file.pairNo = walk.pairNo;
+  return true;
 }
 
-}  // namespace
-
-void ScanFolder(const std::string& folder) {
+// Appends the accepted files of the folder (and, with includeSubfolders, of
+// the folders below it) to the walk's table. False past the limit.
+bool ScanFolder(ScanWalk& walk, const std::string& folder) {
   std::vector<std::string> subfolders;
   {
     std::vector<FolderEntry> entries;
-    if (!ListFolderEntries(folder, entries)) return;
+    if (!ListFolderEntries(folder, entries)) return true;
     bool leftOutNoted = false;
     for (FolderEntry& entry : entries) {
       if (entry.name == "." || entry.name == "..") continue;
       bool isFolder = (entry.attributes & attributeDirectory) != 0;
-      if (isFolder ? !includeSubfolders
-                   : (entry.attributes & leftOutAttributes) != 0 || IsExcludedName(entry.name)) {
+      if (isFolder ? !walk.run.includeSubfolders
+                   : (entry.attributes & leftOutAttributes) != 0 ||
+                         IsExcludedName(entry.name, walk.run.exclusionRules)) {
         continue;
       }
       // Such a name has no Windows text and would break the lines of the
@@ -74,28 +80,40 @@ void ScanFolder(const std::string& folder) {
         subfolders.push_back(std::move(entry.name));
         continue;
       }
-      AddFile(folder, entry);
+      if (!AddFile(walk, folder, entry)) return false;
     }
   }
   // The listing is released before descending, so only the names of pending
   // subfolders stay held along the path of the walk.
-  for (const std::string& name : subfolders) ScanFolder(folder + "\\" + name);
+  for (const std::string& name : subfolders) {
+    if (!ScanFolder(walk, folder + "\\" + name)) return false;
+  }
+  return true;
 }
 
-void ScanSide(Side side) {
-  WriteLine(ScanningLine(side));
-  FlushConsole();
-  std::vector<FileEntry>& table = side == Side::Extra ? extraFiles : internalFiles;
+}  // namespace
+
+bool FillSideTable(Side side, RunRecord& run, int limit) {
+  std::vector<FileEntry>& table = side == Side::Extra ? run.extraFiles : run.internalFiles;
   table.clear();
   // Reserved address space costs no memory until rows fill it.
-  table.reserve(fileLimitPerRoot);
-  scanTable = &table;
-  for (size_t p = 0; p < folderPairTable.size(); ++p) {
-    const FolderPair& pair = folderPairTable[p];
+  table.reserve(static_cast<size_t>(limit));
+  for (size_t p = 0; p < run.folderPairTable.size(); ++p) {
+    const FolderPair& pair = run.folderPairTable[p];
     const std::string& root = side == Side::Extra ? pair.extraRoot : pair.internalRoot;
-    scanPairNo = static_cast<int32_t>(p + 1);
-    scanRootLength = root.size();
-    ScanFolder(root);
+    ScanWalk walk{run, table, limit, static_cast<int32_t>(p + 1), root.size()};
+    if (!ScanFolder(walk, root)) return false;
   }
-  scanTable = nullptr;
+  return true;
+}
+
+void ScanSide(Side side, RunRecord& run) {
+  WriteLine(ScanningLine(side, run.folderPairMode));
+  FlushConsole();
+  if (!FillSideTable(side, run)) StopAtLimit(fileLimitPerRoot);
+}
+
+void StopAtLimit(int limit) {
+  StopWithMessage("The limit of " + std::to_string(limit) + " files is overpassed", "Press ENTER",
+                  StopColours::Current);
 }

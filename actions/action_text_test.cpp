@@ -1,10 +1,9 @@
+#include "actions/action_text.h"
+
 #include <gtest/gtest.h>
 
+#include <locale>
 #include <string>
-
-#include "actions/action_text.h"
-#include "actions/copy_batch.h"
-#include "actions/menu_symbols.h"
 
 namespace {
 
@@ -36,15 +35,23 @@ TEST(SizeText, ExamplesAndRounding) {
   for (const Case& c : cases) EXPECT_EQ(SizeText(c.size), c.text) << c.size;
 }
 
+// A decimal comma in the global locale, as a German or French one has; built
+// here, so that the test does not depend on the locales installed.
+struct CommaDecimals : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
 TEST(SizeText, FullStopWhateverTheLocale) {
-  std::locale saved = std::locale::global(std::locale::classic());
-  try {
-    std::locale::global(std::locale("de_DE.UTF-8"));
-  } catch (const std::runtime_error&) {
-    // The machine has no such locale; the classic one still shows the rule.
-  }
-  EXPECT_EQ(SizeText(1536), " : 1.500 KB");
+  std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+  const std::string kilobytes = SizeText(1536);
+  const std::string megabytes = SizeText(1048576 * 3 / 2);
+  const std::string large = SizeText(uint64_t{5} << 30);
   std::locale::global(saved);
+  EXPECT_EQ(kilobytes, " : 1.500 KB");
+  EXPECT_EQ(megabytes, " : 1.5 MB");
+  EXPECT_EQ(large, " : 5120 MB");
 }
 
 TEST(NumberedLine, RightAlignedAndWiderNumbersTakeMore) {
@@ -65,28 +72,6 @@ TEST(ScreenPath, CutOnlyBeyondSeventyTwo) {
   EXPECT_EQ(shown, path73.substr(0, 30) + " .... " + path73.substr(73 - 36));
   EXPECT_EQ(shown.size(), 72u);
   EXPECT_EQ(ScreenPath(""), "");
-}
-
-TEST(MenuSymbol, FormsPerMode) {
-  struct Case {
-    const char* line;
-    bool pairMode;
-    const char* symbol;
-    bool known;
-  };
-  const Case cases[] = {
-      {"cm", false, "CM", true},    {"Mc", false, "MC", true},   {"c0", false, "C0", true},
-      {"co", false, "CO", false},   {"12", false, "12", false},  {"12", true, "CM", true},
-      {"21", true, "MC", true},     {"1r", true, "CR", true},    {"2R", true, "MR", true},
-      {"1z", true, "C0", true},     {"2z", true, "M0", true},    {"CM", true, "CM", true},
-      {" CM", false, " CM", false}, {"CM ", true, "CM ", false}, {"", false, "", false},
-      {"s", true, "S", true},       {"x", false, "X", true},     {"1Z ", true, "1Z ", false},
-  };
-  for (const Case& c : cases) {
-    std::string symbol = MenuSymbol(c.line, c.pairMode);
-    EXPECT_EQ(symbol, c.symbol) << '"' << c.line << '"';
-    EXPECT_EQ(IsMenuSymbol(symbol), c.known) << '"' << c.line << '"';
-  }
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+#include "scan/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "scan/exclusion.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Real folders below the working folder, named by a relative path text; the
+// scan of each test stays within its own folder.
+class ScanTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    base = std::string("scan-") + testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(base);
+  }
+  void TearDown() override { fs::remove_all(base); }
+
+  // Makes the files (relative paths with '/') below the folder and returns the
+  // folder's text.
+  std::string Folder(const std::string& name, const std::vector<std::string>& files) {
+    fs::create_directories(fs::path(base) / name);
+    for (const std::string& file : files) {
+      fs::path path = fs::path(base) / name / file;
+      fs::create_directories(path.parent_path());
+      std::ofstream(path) << "x";
+    }
+    return base + "\\" + name;
+  }
+
+  std::string base;
+};
+
+RunRecord RunOver(const std::vector<std::string>& extraRoots) {
+  RunRecord run;
+  run.includeSubfolders = true;
+  ReadRuleLines({".tmp"}, run.exclusionRules);
+  for (const std::string& root : extraRoots) run.folderPairTable.push_back({"", root});
+  return run;
+}
+
+std::vector<std::string> RelPaths(const std::vector<FileEntry>& table, int32_t pairNo) {
+  std::vector<std::string> paths;
+  for (const FileEntry& entry : table) {
+    if (entry.pairNo == pairNo) paths.push_back(entry.relPath);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+TEST_F(ScanTest, FilesBelowTheRootGetTheirPathBelowItAndTheirPair) {
+  RunRecord run = RunOver({Folder("one", {"a.txt", "sub/b.txt", "sub/deeper/c.txt", "x.tmp"}),
+                           Folder("two", {"a.txt"})});
+  run.extraFiles = {FileEntry{"\\left over", 1, 0, 1, false}};
+  ASSERT_TRUE(FillSideTable(Side::Extra, run));
+  EXPECT_EQ(RelPaths(run.extraFiles, 1),
+            (std::vector<std::string>{"\\a.txt", "\\sub\\b.txt", "\\sub\\deeper\\c.txt"}));
+  EXPECT_EQ(RelPaths(run.extraFiles, 2), (std::vector<std::string>{"\\a.txt"}));
+  // Rows stand grouped by pair, in pair order.
+  EXPECT_EQ(run.extraFiles.back().pairNo, 2);
+  EXPECT_TRUE(run.internalFiles.empty());
+}
+
+TEST_F(ScanTest, WithoutSubfoldersOnlyTheRootsOwnFilesCount) {
+  RunRecord run = RunOver({Folder("one", {"a.txt", "sub/b.txt"})});
+  run.includeSubfolders = false;
+  ASSERT_TRUE(FillSideTable(Side::Extra, run));
+  EXPECT_EQ(RelPaths(run.extraFiles, 1), (std::vector<std::string>{"\\a.txt"}));
+}
+
+TEST_F(ScanTest, TheInternalSideFillsInternalFilesFromTheInternalRoots) {
+  RunRecord run;
+  run.folderPairTable = {{Folder("internal", {"i.txt"}), Folder("extra", {"e.txt"})}};
+  ASSERT_TRUE(FillSideTable(Side::Internal, run));
+  EXPECT_EQ(RelPaths(run.internalFiles, 1), (std::vector<std::string>{"\\i.txt"}));
+  EXPECT_TRUE(run.extraFiles.empty());
+}
+
+// The side table holds limit rows for all pairs together: one more file, of
+// the first pair or of a later one, ends the scan.
+TEST_F(ScanTest, TheSideTableHoldsTheLimitAndNoMore) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> pairs;  // the files below each pair's root
+    bool fits;
+    size_t rows;  // stored, never more than the limit
+  };
+  const std::vector<Case> cases = {
+      {"below", {{"a", "b"}}, true, 2},
+      {"at", {{"a", "b", "c"}}, true, 3},
+      {"past", {{"a", "b", "c", "d"}}, false, 3},
+      {"past below a subfolder", {{"a", "b", "sub/c", "sub/d"}}, false, 3},
+      {"excluded files do not count", {{"a", "b", "c", "d.tmp"}}, true, 3},
+      {"a second pair at", {{"a", "b"}, {"c"}}, true, 3},
+      {"a second pair past", {{"a", "b"}, {"c", "d"}}, false, 3},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> roots;
+    for (size_t p = 0; p < c.pairs.size(); ++p) {
+      roots.push_back(Folder(std::string(c.name) + " " + std::to_string(p + 1), c.pairs[p]));
+    }
+    RunRecord run = RunOver(roots);
+    EXPECT_EQ(FillSideTable(Side::Extra, run, 3), c.fits) << c.name;
+    EXPECT_EQ(run.extraFiles.size(), c.rows) << c.name;
+  }
+}
+
+}  // namespace
