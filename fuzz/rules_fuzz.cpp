@@ -1,6 +1,5 @@
 // The exclusion file's lines: each rule read matches the names it was written
-// for, whatever their case, and only a list past its capacity stops the run.
-// The stop waits for a line, so the harness runs with its input at an end.
+// for, whatever their case, and only a list past its capacity is refused.
 
 #include <algorithm>
 #include <array>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/run_end.h"
 #include "platform/upper_case.h"
 #include "scan/exclusion.h"
 
@@ -31,31 +29,35 @@ bool IsStoredRule(const std::string& rule) {
   return !rule.empty() && UpperCased(rule) == rule;
 }
 
-void CheckRules() {
+void CheckRules(const ExclusionRules& exclusionRules) {
   for (const std::string& prefix : exclusionRules.namePrefixes) {
     Check(IsStoredRule(prefix) && prefix.size() <= 99, "a prefix is short, upper-cased text");
-    Check(IsExcludedName(LowerCased(prefix) + "x"), "a prefix excludes the names it begins");
+    Check(IsExcludedName(LowerCased(prefix) + "x", exclusionRules),
+          "a prefix excludes the names it begins");
   }
   for (const std::string& suffix : exclusionRules.excludedSuffixes) {
     Check(IsStoredRule(suffix) && suffix.front() == '.', "a suffix is upper-cased, from its dot");
-    Check(IsExcludedName("x" + LowerCased(suffix)), "a suffix excludes the names it ends");
+    Check(IsExcludedName("x" + LowerCased(suffix), exclusionRules),
+          "a suffix excludes the names it ends");
   }
   for (const std::string& suffix : exclusionRules.sizeOnlySuffixes) {
     Check(IsStoredRule(suffix) && suffix.front() == '.' && suffix.size() <= 1000,
           "a size-only suffix is upper-cased, from its dot");
-    Check(IsSizeOnly("\\x" + LowerCased(suffix)), "a size-only suffix matches its paths");
+    Check(IsSizeOnly("\\x" + LowerCased(suffix), exclusionRules),
+          "a size-only suffix matches its paths");
   }
 }
 
-void CheckCaseIgnored(const std::vector<std::string>& names) {
+void CheckCaseIgnored(const std::vector<std::string>& names, const ExclusionRules& rules) {
   for (size_t i = 0; i < std::min(names.size(), namesChecked); ++i) {
     const std::string& name = names[i];
-    bool excluded = IsExcludedName(name);
-    Check(IsExcludedName(LowerCased(name)) == excluded &&
-              IsExcludedName(UpperCased(name)) == excluded,
+    bool excluded = IsExcludedName(name, rules);
+    Check(IsExcludedName(LowerCased(name), rules) == excluded &&
+              IsExcludedName(UpperCased(name), rules) == excluded,
           "exclusion ignores case");
-    bool sizeOnly = IsSizeOnly(name);
-    Check(IsSizeOnly(LowerCased(name)) == sizeOnly && IsSizeOnly(UpperCased(name)) == sizeOnly,
+    bool sizeOnly = IsSizeOnly(name, rules);
+    Check(IsSizeOnly(LowerCased(name), rules) == sizeOnly &&
+              IsSizeOnly(UpperCased(name), rules) == sizeOnly,
           "size-only ignores case");
   }
 }
@@ -73,18 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   bool overCapacity =
       *std::max_element(perKind.begin(), perKind.end()) > static_cast<size_t>(ruleCapacity);
-  try {
-    ReadRuleLines(lines, "E:\\twinfoldtaboo.txt");
-  } catch (const RunEnd&) {
-    Check(overCapacity, "only a list past its capacity stops the run");
-    return 0;
-  }
-  Check(!overCapacity, "a list past its capacity stops the run");
-  Check(exclusionRules.namePrefixes.size() == perKind[0] &&
-            exclusionRules.excludedSuffixes.size() == perKind[1] &&
-            exclusionRules.sizeOnlySuffixes.size() == perKind[2],
+  ExclusionRules rules;
+  bool read = ReadRuleLines(lines, rules);
+  Check(read != overCapacity, "only a list past its capacity is refused");
+  if (!read) return 0;
+  Check(rules.namePrefixes.size() == perKind[0] && rules.excludedSuffixes.size() == perKind[1] &&
+            rules.sizeOnlySuffixes.size() == perKind[2],
         "every rule line gives one rule");
-  CheckRules();
-  CheckCaseIgnored(lines);
+  CheckRules(rules);
+  CheckCaseIgnored(lines, rules);
   return 0;
 }
