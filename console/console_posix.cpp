@@ -20,6 +20,7 @@
 #include "console/key_reading.h"
 #include "console/text_attribute.h"
 #include "platform/run_end.h"
+#include "platform/text_lines.h"
 
 namespace {
 
@@ -187,25 +188,17 @@ std::string ReadTerminalLine() {
   return line;
 }
 
-// A line of a pipe or file up to LF, by the rules of a text file: CRs are
-// dropped and character 26 ends the input. The input ending before the line
-// is whole ends the run, as it does at any wait.
+// A line of a pipe or file by the text-line rule. The input ending before
+// the line is whole ends the run, as it does at any wait.
 std::string ReadPipedLine() {
-  constexpr char endOfFile = 26;
-  size_t searched = 0;
-  size_t end = 0;
-  while ((end = pending.find_first_of(std::string_view("\n\x1a", 2), searched)) ==
-         std::string::npos) {
-    searched = pending.size();
-    if (ReadInput(-1) == ReadOutcome::ended) EndRun();
+  while (true) {
+    TextLine line = FirstTextLine(pending);
+    if (line.ended) {
+      pending.erase(0, line.length);
+      return line.text;
+    }
+    if (line.textEnded || ReadInput(-1) == ReadOutcome::ended) EndRun();
   }
-  if (pending[end] == endOfFile) EndRun();
-  std::string line;
-  for (size_t i = 0; i < end; ++i) {
-    if (pending[i] != '\r') line += pending[i];
-  }
-  pending.erase(0, end + 1);
-  return line;
 }
 
 [[noreturn]] void StreamError(const char* stream) {
