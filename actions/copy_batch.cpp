@@ -9,6 +9,8 @@
 #include "console/colours.h"
 #include "console/console.h"
 #include "pairing/intake.h"
+#include "platform/copy.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 

@@ -9,7 +9,8 @@
 #include "compare/compare.h"
 #include "console/console.h"
 #include "pairing/intake.h"
-#include "platform/files.h"
+#include "platform/deletion.h"
+#include "platform/errors.h"
 #include "platform/upper_case.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "compare/compare.h"
 #include "console/console.h"
 #include "pairing/intake.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "pairing/intake.h"
 #include "pairing/orderly_stop.h"
 #include "pairing/pair_table.h"
+#include "platform/documents.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 

@@ -14,6 +14,10 @@
 #include <sstream>
 
 #include "platform/command_line.h"
+#include "platform/copy.h"
+#include "platform/deletion.h"
+#include "platform/documents.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 
 namespace {
@@ -104,7 +108,7 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-bool SameTime(const DosTime& a, const DosTime& b) {
+bool SameTime(const CivilTime& a, const CivilTime& b) {
   return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
          a.minute == b.minute && a.second == b.second;
 }
@@ -143,7 +147,7 @@ TEST_F(PosixPlatform, ListingGivesLocalTimesInTwoSecondSteps) {
   struct Case {
     int64_t seconds;
     long nanoseconds;
-    DosTime local;
+    CivilTime local;
   };
   const Case cases[] = {
       {1215949531, 999999999, {2008, 7, 13, 14, 45, 30}},  // odd second, cut down
@@ -159,11 +163,12 @@ TEST_F(PosixPlatform, ListingGivesLocalTimesInTwoSecondSteps) {
   }
   std::map<std::string, FolderEntry> entries = Listing(Text());
   for (size_t i = 0; i < std::size(cases); ++i) {
-    const DosTime& got = entries["file" + std::to_string(i)].lastWrite;
+    const CivilTime& got = entries["file" + std::to_string(i)].lastWrite;
     EXPECT_TRUE(SameTime(got, cases[i].local))
         << i << ": " << got.year << "-" << got.month << "-" << got.day << " " << got.hour << ":"
         << got.minute << ":" << got.second;
-    EXPECT_TRUE(SameTime(got, DosTimeFromSeconds(cases[i].seconds + zoneOffset)));
+    EXPECT_TRUE(
+        SameTime(got, InTwoSecondSteps(CivilTimeFromSeconds(cases[i].seconds + zoneOffset))));
   }
 }
 

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "pairing/intake.h"
 #include "pairing/pair_table.h"
-#include "platform/dos_time.h"
+#include "platform/civil_time.h"
 #include "platform/files.h"
 #include "scan/exclusion.h"
 #include "scan/side_tables.h"
@@ -44,7 +44,7 @@ void AddFile(const std::string& folder, const FolderEntry& entry) {
   file.relPath.reserve(folderPartLength + 1 + entry.name.size());
   file.relPath.append(folder, scanRootLength, folderPartLength).append(1, '\\').append(entry.name);
   file.size = entry.size;
-  file.age = DosTimeToDayNumber(entry.lastWrite);
+  file.age = DayNumber(entry.lastWrite);
   file.pairNo = scanPairNo;
 }
 
