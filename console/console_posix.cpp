@@ -19,6 +19,7 @@
 #include "console/key_decoder.h"
 #include "console/key_reading.h"
 #include "console/text_attribute.h"
+#include "console/typed_line.h"
 #include "platform/run_end.h"
 #include "platform/text_lines.h"
 
@@ -136,37 +137,14 @@ void TakeTypedAhead() {
   SetTerminalMode(saved);
 }
 
-// Keys typed ahead and read already begin the line: characters are kept,
-// Backspace takes one back, Enter ends the line. True when it has ended.
-bool TakeTypedLineStart(std::string& line) {
-  uint8_t held = heldExtendedCode;
-  bool ended = false;
-  std::string echo;
-  uint8_t key = 0;
-  while (!ended && TakePendingKey(pending, true, key)) {
-    if (key == '\r' || key == '\n') {
-      ended = true;
-      echo += '\n';
-    } else if (key == '\b') {
-      if (!line.empty()) {
-        line.pop_back();
-        echo += "\b \b";
-      }
-    } else if ((key >= ' ' && key != 127) || key == '\t') {
-      line += static_cast<char>(key);
-      echo += static_cast<char>(key);
-    }
-  }
-  heldExtendedCode = held;
-  if (outputIsTerminal) WriteAll(STDOUT_FILENO, echo);
-  return ended;
-}
-
 // The rest of the line in the terminal's line mode, with echo.
 std::string ReadTerminalLine() {
   std::string line;
   TakeTypedAhead();
-  if (TakeTypedLineStart(line)) return line;
+  std::string echo;
+  bool ended = TakeTypedLineStart(pending, line, echo);
+  if (outputIsTerminal) WriteAll(STDOUT_FILENO, echo);
+  if (ended) return line;
   termios saved = TerminalMode();
   termios lineMode = saved;
   lineMode.c_lflag |= ICANON | ECHO;
