@@ -15,10 +15,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/console_window.h"
 #include "console/key_decoder.h"
 #include "console/key_reading.h"
-#include "console/text_attribute.h"
+#include "console/screen.h"
 #include "console/typed_line.h"
 #include "platform/run_end.h"
 #include "platform/text_lines.h"

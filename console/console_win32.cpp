@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/console_window.h"
 #include "console/key_codes.h"
 #include "console/key_reading.h"
-#include "console/text_attribute.h"
+#include "console/screen.h"
 #include "platform/run_end.h"
 #include "platform/text_lines.h"
 
