@@ -8,6 +8,8 @@
 #include "console/console.h"
 #include "console/orderly_stop.h"
 #include "pairing/pair_table.h"
+#include "platform/copy.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include "actions/unprocessed_log.h"
 #include "console/console.h"
 #include "pairing/pair_table.h"
-#include "platform/files.h"
+#include "platform/deletion.h"
+#include "platform/errors.h"
 #include "platform/upper_case.h"
 
 namespace {

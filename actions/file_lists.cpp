@@ -7,6 +7,7 @@
 #include "compare/compare.h"
 #include "console/console.h"
 #include "pairing/pair_table.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 
 namespace {

@@ -1,22 +1,37 @@
+#include "console/colours.h"
+
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "console/colours.h"
+#include "console/screen.h"
 
 namespace {
 
-TEST(SchemeOfDay, SundayIsLightRedOnBlackOtherDaysBlackOnWhite) {
+// The colours as a terminal shows them: ANSI foreground ; background.
+std::string Normal(const ColourScheme& scheme) {
+  return ColourSequence(NormalAttribute(scheme));
+}
+
+std::string Highlight(const ColourScheme& scheme) {
+  return ColourSequence(
+      WithBackColour(WithTextColour(0, scheme.highlightFore), scheme.highlightBack));
+}
+
+TEST(SchemeOfDay, SundayIsLightRedOnBlackWithYellowOnMagenta) {
   ColourScheme sunday = SchemeOfDay(true);
-  EXPECT_EQ((std::vector<int>{sunday.normalBack, sunday.normalFore, sunday.highlightBack,
-                              sunday.highlightFore}),
-            (std::vector<int>{0, 12, 5, 14}));
-  EXPECT_EQ(NormalAttribute(sunday), 0x0C);
+  EXPECT_EQ(Normal(sunday), "\x1b[91;40m");
+  EXPECT_EQ(Highlight(sunday), "\x1b[93;45m");
+}
+
+TEST(SchemeOfDay, OtherDaysAreBlackOnWhiteWithBlackOnYellow) {
   ColourScheme weekday = SchemeOfDay(false);
-  EXPECT_EQ((std::vector<int>{weekday.normalBack, weekday.normalFore, weekday.highlightBack,
-                              weekday.highlightFore}),
-            (std::vector<int>{15, 0, 14, 0}));
-  EXPECT_EQ(NormalAttribute(weekday), 0xF0);
+  EXPECT_EQ(Normal(weekday), "\x1b[30;107m");
+  EXPECT_EQ(Highlight(weekday), "\x1b[30;103m");
+}
+
+TEST(NormalAttribute, PutsTheBackgroundInTheHighFourBits) {
+  EXPECT_EQ(NormalAttribute(ColourScheme{1, 2, 3, 4}), 0x12);
+  EXPECT_EQ(NormalAttribute(SchemeOfDay(true)), 0x0C);
+  EXPECT_EQ(NormalAttribute(SchemeOfDay(false)), 0xF0);
 }
 
 }  // namespace

@@ -15,11 +15,12 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/console_window.h"
 #include "console/key_decoder.h"
 #include "console/key_reading.h"
-#include "console/text_attribute.h"
+#include "console/screen.h"
+#include "console/typed_line.h"
 #include "platform/run_end.h"
+#include "platform/text_lines.h"
 
 namespace {
 
@@ -135,37 +136,14 @@ void TakeTypedAhead() {
   SetTerminalMode(saved);
 }
 
-// Keys typed ahead and read already begin the line: characters are kept,
-// Backspace takes one back, Enter ends the line. True when it has ended.
-bool TakeTypedLineStart(std::string& line) {
-  uint8_t held = heldExtendedCode;
-  bool ended = false;
-  std::string echo;
-  uint8_t key = 0;
-  while (!ended && TakePendingKey(pending, true, key)) {
-    if (key == '\r' || key == '\n') {
-      ended = true;
-      echo += '\n';
-    } else if (key == '\b') {
-      if (!line.empty()) {
-        line.pop_back();
-        echo += "\b \b";
-      }
-    } else if ((key >= ' ' && key != 127) || key == '\t') {
-      line += static_cast<char>(key);
-      echo += static_cast<char>(key);
-    }
-  }
-  heldExtendedCode = held;
-  if (outputIsTerminal) WriteAll(STDOUT_FILENO, echo);
-  return ended;
-}
-
 // The rest of the line in the terminal's line mode, with echo.
 std::string ReadTerminalLine() {
   std::string line;
   TakeTypedAhead();
-  if (TakeTypedLineStart(line)) return line;
+  std::string echo;
+  bool ended = TakeTypedLineStart(pending, line, echo);
+  if (outputIsTerminal) WriteAll(STDOUT_FILENO, echo);
+  if (ended) return line;
   termios saved = TerminalMode();
   termios lineMode = saved;
   lineMode.c_lflag |= ICANON | ECHO;
@@ -187,25 +165,17 @@ std::string ReadTerminalLine() {
   return line;
 }
 
-// A line of a pipe or file up to LF, by the rules of a text file: CRs are
-// dropped and character 26 ends the input. The input ending before the line
-// is whole ends the run, as it does at any wait.
+// A line of a pipe or file by the text-line rule. The input ending before
+// the line is whole ends the run, as it does at any wait.
 std::string ReadPipedLine() {
-  constexpr char endOfFile = 26;
-  size_t searched = 0;
-  size_t end = 0;
-  while ((end = pending.find_first_of(std::string_view("\n\x1a", 2), searched)) ==
-         std::string::npos) {
-    searched = pending.size();
-    if (ReadInput(-1) == ReadOutcome::ended) EndRun();
+  while (true) {
+    TextLine line = FirstTextLine(pending);
+    if (line.ended) {
+      pending.erase(0, line.length);
+      return line.text;
+    }
+    if (line.textEnded || ReadInput(-1) == ReadOutcome::ended) EndRun();
   }
-  if (pending[end] == endOfFile) EndRun();
-  std::string line;
-  for (size_t i = 0; i < end; ++i) {
-    if (pending[i] != '\r') line += pending[i];
-  }
-  pending.erase(0, end + 1);
-  return line;
 }
 
 [[noreturn]] void StreamError(const char* stream) {

@@ -3,14 +3,15 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
-#include "console/console_window.h"
 #include "console/key_codes.h"
 #include "console/key_reading.h"
-#include "console/text_attribute.h"
+#include "console/screen.h"
 #include "platform/run_end.h"
+#include "platform/text_lines.h"
 
 namespace {
 
@@ -24,26 +25,26 @@ ConsoleWindow consoleWindow;
 uint8_t textAttribute = 0;
 
 // Bytes of standard input read ahead; a console in line mode gives one line per read.
-char inputBuffer[4096];
-DWORD inputLength = 0;
-DWORD inputNext = 0;
+std::string pending;
 
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
   return GetConsoleMode(handle, &mode) != 0;
 }
 
-// The next byte of standard input; the run ends with the input.
+// Appends the next bytes of standard input to pending; the run ends with the input.
+void ReadInput() {
+  char buffer[4096];
+  DWORD length = 0;
+  if (!ReadFile(inputHandle, buffer, sizeof buffer, &length, nullptr) || length == 0) EndRun();
+  pending.append(buffer, length);
+}
+
 uint8_t NextInputByte() {
-  if (inputNext == inputLength) {
-    inputNext = 0;
-    inputLength = 0;
-    if (!ReadFile(inputHandle, inputBuffer, sizeof inputBuffer, &inputLength, nullptr) ||
-        inputLength == 0) {
-      EndRun();
-    }
-  }
-  return static_cast<uint8_t>(inputBuffer[inputNext++]);
+  if (pending.empty()) ReadInput();
+  auto byte = static_cast<uint8_t>(pending[0]);
+  pending.erase(0, 1);
+  return byte;
 }
 
 KeyEvent KeyEventOf(const INPUT_RECORD& record) {
@@ -127,11 +128,11 @@ bool KeyWaiting() {
   WaitForSingleObject(inputHandle, 0);
   DWORD count = 0;
   if (!GetNumberOfConsoleInputEvents(inputHandle, &count) || count == 0) return false;
-  std::vector<INPUT_RECORD> pending(count);
+  std::vector<INPUT_RECORD> events(count);
   DWORD copied = 0;
-  if (!PeekConsoleInputA(inputHandle, pending.data(), count, &copied)) return false;
+  if (!PeekConsoleInputA(inputHandle, events.data(), count, &copied)) return false;
   for (DWORD i = 0; i < copied; ++i) {
-    if (CountsAsWaitingKey(KeyEventOf(pending[i]))) return true;
+    if (CountsAsWaitingKey(KeyEventOf(events[i]))) return true;
   }
   return false;
 }
@@ -165,17 +166,18 @@ void FlushConsole() {
   if (std::fflush(stdout) != 0) EndRun();
 }
 
-// Up to LF, by the rules of a text file: CRs are dropped and character 26
-// ends the input. The input ending before the line is whole ends the run.
+// By the text-line rule. The input ending before the line is whole ends the run.
 std::string ReadLine() {
   FlushConsole();
-  constexpr uint8_t endOfFile = 26;
-  std::string line;
-  for (uint8_t byte = NextInputByte(); byte != '\n'; byte = NextInputByte()) {
-    if (byte == endOfFile) EndRun();
-    if (byte != '\r') line += static_cast<char>(byte);
+  while (true) {
+    TextLine line = FirstTextLine(pending);
+    if (line.ended) {
+      pending.erase(0, line.length);
+      return line.text;
+    }
+    if (line.textEnded) EndRun();
+    ReadInput();
   }
-  return line;
 }
 
 int LargestWindowRows() {

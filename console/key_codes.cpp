@@ -2,6 +2,14 @@
 
 namespace {
 
+struct KeyCodeRow {
+  int16_t virtualKey;
+  int16_t plain;
+  int16_t shift;
+  int16_t ctrl;
+  int16_t alt;
+};
+
 constexpr int16_t CtrlCode(int letter) {
   return static_cast<int16_t>(letter - 'A' + 1);
 }
@@ -11,10 +19,8 @@ constexpr KeyCodeRow Letter(char letter, int scanCode) {
           static_cast<int16_t>(letter), CtrlCode(letter), Ext(scanCode)};
 }
 
-}  // namespace
-
 // Rows in the Windows virtual-key numbering; one row per virtual-key code.
-const KeyCodeRow KeyCodeTable[keyCodeRowCount] = {
+constexpr KeyCodeRow keyCodeTable[] = {
     {8, 8, 8, 127, Ext(14)},              // Backspace
     {9, 9, Ext(15), Ext(148), Ext(165)},  // Tab
     {13, 13, 13, 10, Ext(166)},           // Enter
@@ -112,9 +118,21 @@ const KeyCodeRow KeyCodeTable[keyCodeRowCount] = {
     {192, 96, 126, noCode, Ext(41)},  // grave accent
 };
 
+constexpr bool EachVirtualKeyOnce() {
+  for (const KeyCodeRow& row : keyCodeTable) {
+    int rows = 0;
+    for (const KeyCodeRow& other : keyCodeTable) rows += other.virtualKey == row.virtualKey;
+    if (rows != 1) return false;
+  }
+  return true;
+}
+static_assert(EachVirtualKeyOnce(), "a second row of a key would never be looked up");
+
+}  // namespace
+
 int16_t LookUpKeyCode(const KeyEvent& event) {
   const KeyCodeRow* row = nullptr;
-  for (const KeyCodeRow& candidate : KeyCodeTable) {
+  for (const KeyCodeRow& candidate : keyCodeTable) {
     if (candidate.virtualKey == event.virtualKey) row = &candidate;
   }
   if (row == nullptr) return noCode;

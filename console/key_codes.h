@@ -23,15 +23,8 @@ inline constexpr int16_t Ext(int n) {
   return static_cast<int16_t>(256 + n);
 }
 
-struct KeyCodeRow {
-  int16_t virtualKey;
-  int16_t plain;
-  int16_t shift;
-  int16_t ctrl;
-  int16_t alt;
-};
-
-inline constexpr int keyCodeRowCount = 89;
-extern const KeyCodeRow KeyCodeTable[keyCodeRowCount];
-
+// The code of the key with its Alt, Ctrl and Shift state (Alt before Ctrl
+// before Shift), as the key table of the Windows console program gives it: a
+// letter without a modifier gives its own character; noCode for a key
+// without a row or a combination without a code.
 int16_t LookUpKeyCode(const KeyEvent& event);

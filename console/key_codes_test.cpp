@@ -75,17 +75,35 @@ TEST(LookUpKeyCode, GivesTheCodeOfTheCombination) {
   }
 }
 
-TEST(KeyCodeTable, HoldsEachVirtualKeyOnce) {
-  std::set<int16_t> keys;
-  for (const auto& row : KeyCodeTable) {
-    EXPECT_TRUE(keys.insert(row.virtualKey).second) << "virtual key " << row.virtualKey;
+// Every key the program tells apart has codes of its own: a row typed twice
+// or a code copied into the wrong row would make two keys one.
+TEST(LookUpKeyCode, LettersDigitsAndFunctionKeysHaveCodesOfTheirOwn) {
+  std::set<int16_t> codes;
+  size_t asked = 0;
+  auto add = [&](uint16_t virtualKey, uint8_t character, uint32_t controlState) {
+    KeyEvent event;
+    event.virtualKey = virtualKey;
+    event.character = character;
+    event.controlState = controlState;
+    int16_t code = LookUpKeyCode(event);
+    EXPECT_NE(code, noCode) << virtualKey << " state " << controlState;
+    codes.insert(code);
+    ++asked;
+  };
+  for (uint16_t letter = 'A'; letter <= 'Z'; ++letter) {
+    add(letter, static_cast<uint8_t>(letter - 'A' + 'a'), 0);
+    add(letter, 0, shift);
+    add(letter, 0, ctrl);
+    add(letter, 0, alt);
   }
-  // Backspace, Tab, Enter, Esc, Space, the ten digits, the 26 letters, ten
-  // navigation keys, ten keypad digits, five keypad operators, F1 to F12 and
-  // eleven punctuation keys.
-  EXPECT_EQ(keys.size(), 89u);
-  for (int key = 'A'; key <= 'Z'; ++key) EXPECT_EQ(keys.count(static_cast<int16_t>(key)), 1u);
-  for (int key = 112; key <= 123; ++key) EXPECT_EQ(keys.count(static_cast<int16_t>(key)), 1u);
+  for (uint16_t digit = '0'; digit <= '9'; ++digit) {
+    add(digit, 0, 0);
+    add(digit, 0, alt);
+  }
+  for (uint16_t key = 112; key <= 123; ++key) {
+    for (uint32_t state : {0u, shift, ctrl, alt}) add(key, 0, state);
+  }
+  EXPECT_EQ(codes.size(), asked);
 }
 
 }  // namespace

@@ -22,63 +22,77 @@ struct Key {
   uint32_t controlState = 0;
 };
 
-struct Punctuation {
-  char character;
-  uint16_t virtualKey;
-  bool shifted;
+// One row of a lookup: what a terminal sends, and the key it stands for.
+template <typename From>
+struct KeyRow {
+  From from;
+  Key key;
 };
 
-// The keys of a US keyboard that give these characters.
-constexpr Punctuation punctuation[] = {
-    {')', 48, true},    {'!', 49, true},   {'@', 50, true},   {'#', 51, true},   {'$', 52, true},
-    {'%', 53, true},    {'^', 54, true},   {'&', 55, true},   {'*', 56, true},   {'(', 57, true},
-    {'\\', 220, false}, {'|', 220, true},  {'/', 191, false}, {'?', 191, true},  {'-', 189, false},
-    {'_', 189, true},   {'=', 187, false}, {'+', 187, true},  {'[', 219, false}, {'{', 219, true},
-    {']', 221, false},  {'}', 221, true},  {';', 186, false}, {':', 186, true},  {'\'', 222, false},
-    {'"', 222, true},   {',', 188, false}, {'<', 188, true},  {'.', 190, false}, {'>', 190, true},
-    {'`', 192, false},  {'~', 192, true},
-};
-
-// The key that sends a byte by itself. Bytes from 128 on come from keys of
-// the user's own layout, which have no row: they give their character only.
-Key KeyOfByte(uint8_t byte) {
-  switch (byte) {
-    case 0:
-      return {vkSpace, leftCtrlPressed};
-    case 8:
-      return {8, 0};
-    case 9:
-      return {vkTab, 0};
-    case 10:
-      return {vkEnter, leftCtrlPressed};
-    case 13:
-      return {vkEnter, 0};
-    case esc:
-      return {vkEsc, 0};
-    case 28:
-      return {220, leftCtrlPressed};
-    case 29:
-      return {221, leftCtrlPressed};
-    case 30:
-      return {54, leftCtrlPressed};
-    case 31:
-      return {189, leftCtrlPressed};
-    case 32:
-      return {vkSpace, 0};
-    case 127:
-      return {8, 0};  // the Backspace key
-    default:
-      break;
+// The key of value in rows; virtual key 0 when none has it.
+template <typename From, size_t count>
+constexpr Key KeyIn(const KeyRow<From> (&rows)[count], From value) {
+  for (const KeyRow<From>& row : rows) {
+    if (row.from == value) return row.key;
   }
-  if (byte < 32) return {static_cast<uint16_t>('A' + byte - 1), leftCtrlPressed};
+  return {};
+}
+
+constexpr uint32_t ctrl = leftCtrlPressed;
+constexpr uint32_t shift = shiftPressed;
+
+// The keys that send a byte by themselves, besides Ctrl+letter, digits and
+// letters; the punctuation as on a US keyboard. Bytes from 128 on come from
+// keys of the user's own layout, which have no row: they give their character
+// only.
+constexpr KeyRow<uint8_t> byteKeys[] = {
+    {0, {vkSpace, ctrl}}, {8, {8, 0}},         {9, {vkTab, 0}},     {10, {vkEnter, ctrl}},
+    {13, {vkEnter, 0}},   {esc, {vkEsc, 0}},   {28, {220, ctrl}},   {29, {221, ctrl}},
+    {30, {54, ctrl}},     {31, {189, ctrl}},   {' ', {vkSpace, 0}}, {127, {8, 0}},
+    {')', {48, shift}},   {'!', {49, shift}},  {'@', {50, shift}},  {'#', {51, shift}},
+    {'$', {52, shift}},   {'%', {53, shift}},  {'^', {54, shift}},  {'&', {55, shift}},
+    {'*', {56, shift}},   {'(', {57, shift}},  {'\\', {220, 0}},    {'|', {220, shift}},
+    {'/', {191, 0}},      {'?', {191, shift}}, {'-', {189, 0}},     {'_', {189, shift}},
+    {'=', {187, 0}},      {'+', {187, shift}}, {'[', {219, 0}},     {'{', {219, shift}},
+    {']', {221, 0}},      {'}', {221, shift}}, {';', {186, 0}},     {':', {186, shift}},
+    {'\'', {222, 0}},     {'"', {222, shift}}, {',', {188, 0}},     {'<', {188, shift}},
+    {'.', {190, 0}},      {'>', {190, shift}}, {'`', {192, 0}},     {'~', {192, shift}},
+};
+
+// Final bytes that name a key alone (CSI or SS3).
+constexpr KeyRow<char> finalKeys[] = {
+    {'A', {vkUp, 0}},   {'B', {vkDown, 0}},   {'C', {vkRight, 0}},   {'D', {vkLeft, 0}},
+    {'H', {vkHome, 0}}, {'F', {vkEnd, 0}},    {'E', {vkKeypad5, 0}},  // the keypad's middle key
+    {'P', {vkF1, 0}},   {'Q', {vkF1 + 1, 0}}, {'R', {vkF1 + 2, 0}},  {'S', {vkF1 + 3, 0}},
+    {'Z', {vkTab, 0}},  // back-tab: Shift+Tab
+};
+
+// The numbers of CSI n ~.
+constexpr KeyRow<int> numberKeys[] = {
+    {1, {vkHome, 0}},    {7, {vkHome, 0}},    {2, {vkInsert, 0}},   {3, {vkDelete, 0}},
+    {4, {vkEnd, 0}},     {8, {vkEnd, 0}},     {5, {vkPageUp, 0}},   {6, {vkPageDown, 0}},
+    {11, {vkF1, 0}},     {12, {vkF1 + 1, 0}}, {13, {vkF1 + 2, 0}},  {14, {vkF1 + 3, 0}},
+    {15, {vkF1 + 4, 0}}, {17, {vkF1 + 5, 0}}, {18, {vkF1 + 6, 0}},  {19, {vkF1 + 7, 0}},
+    {20, {vkF1 + 8, 0}}, {21, {vkF1 + 9, 0}}, {23, {vkF1 + 10, 0}}, {24, {vkF1 + 11, 0}},
+};
+
+// The keypad keys in application mode (SS3 final).
+constexpr KeyRow<char> keypadKeys[] = {
+    {'p', {vkKeypad0, 0}},     {'q', {vkKeypad0 + 1, 0}}, {'r', {vkKeypad0 + 2, 0}},
+    {'s', {vkKeypad0 + 3, 0}}, {'t', {vkKeypad0 + 4, 0}}, {'u', {vkKeypad0 + 5, 0}},
+    {'v', {vkKeypad0 + 6, 0}}, {'w', {vkKeypad0 + 7, 0}}, {'x', {vkKeypad0 + 8, 0}},
+    {'y', {vkKeypad0 + 9, 0}}, {'j', {vkMultiply, 0}},    {'k', {vkAdd, 0}},
+    {'l', {vkAdd, 0}},         {'m', {vkSubtract, 0}},    {'n', {vkDecimal, 0}},
+    {'o', {vkDivide, 0}},      {'M', {vkEnter, 0}},       {'X', {vkEquals, 0}},
+};
+
+// The key that sends a byte by itself.
+Key KeyOfByte(uint8_t byte) {
+  if (Key key = KeyIn(byteKeys, byte); key.virtualKey != 0) return key;
+  if (byte < 32) return {static_cast<uint16_t>('A' + byte - 1), ctrl};
   if (byte >= '0' && byte <= '9') return {byte, 0};
   if (byte >= 'a' && byte <= 'z') return {static_cast<uint16_t>(byte - 'a' + 'A'), 0};
-  if (byte >= 'A' && byte <= 'Z') return {byte, shiftPressed};
-  for (const auto& p : punctuation) {
-    if (static_cast<uint8_t>(p.character) == byte) {
-      return {p.virtualKey, p.shifted ? shiftPressed : 0u};
-    }
-  }
+  if (byte >= 'A' && byte <= 'Z') return {byte, shift};
   return {0, 0};
 }
 
@@ -118,89 +132,8 @@ bool ModifierState(int parameter, uint32_t& state) {
   return true;
 }
 
-// The key of a final byte that names it alone (CSI or SS3); 0 when none.
 uint16_t KeyOfFinal(char final) {
-  switch (final) {
-    case 'A':
-      return vkUp;
-    case 'B':
-      return vkDown;
-    case 'C':
-      return vkRight;
-    case 'D':
-      return vkLeft;
-    case 'H':
-      return vkHome;
-    case 'F':
-      return vkEnd;
-    case 'E':
-      return vkKeypad5;  // the keypad's middle key
-    case 'P':
-      return vkF1;
-    case 'Q':
-      return vkF1 + 1;
-    case 'R':
-      return vkF1 + 2;
-    case 'S':
-      return vkF1 + 3;
-    case 'Z':
-      return vkTab;  // back-tab: Shift+Tab
-    default:
-      return 0;
-  }
-}
-
-// The key of the number in CSI n ~; 0 when none.
-uint16_t KeyOfNumber(int number) {
-  switch (number) {
-    case 1:
-    case 7:
-      return vkHome;
-    case 2:
-      return vkInsert;
-    case 3:
-      return vkDelete;
-    case 4:
-    case 8:
-      return vkEnd;
-    case 5:
-      return vkPageUp;
-    case 6:
-      return vkPageDown;
-    case 23:
-      return vkF1 + 10;
-    case 24:
-      return vkF1 + 11;
-    default:
-      break;
-  }
-  if (number >= 11 && number <= 15) return static_cast<uint16_t>(vkF1 + number - 11);
-  if (number >= 17 && number <= 21) return static_cast<uint16_t>(vkF1 + 5 + number - 17);
-  return 0;
-}
-
-// The keypad keys in application mode (SS3 p to y and the operators).
-uint16_t KeyOfKeypadFinal(char final) {
-  if (final >= 'p' && final <= 'y') return static_cast<uint16_t>(vkKeypad0 + final - 'p');
-  switch (final) {
-    case 'j':
-      return vkMultiply;
-    case 'k':
-    case 'l':
-      return vkAdd;
-    case 'm':
-      return vkSubtract;
-    case 'n':
-      return vkDecimal;
-    case 'o':
-      return vkDivide;
-    case 'M':
-      return vkEnter;
-    case 'X':
-      return vkEquals;
-    default:
-      return 0;
-  }
+  return KeyIn(finalKeys, final).virtualKey;
 }
 
 struct Sequence {
@@ -261,7 +194,7 @@ Key KeyOfCsi(const Sequence& sequence) {
       key.controlState |= state;
       return key;
     }
-    key.virtualKey = KeyOfNumber(numbers[0]);
+    key.virtualKey = KeyIn(numberKeys, numbers[0]).virtualKey;
     if (final == '^') key.controlState |= leftCtrlPressed;  // rxvt
     if (final == '$') key.controlState |= shiftPressed;
     if (final == '@') key.controlState |= leftCtrlPressed | shiftPressed;
@@ -285,7 +218,7 @@ Key KeyOfSs3(const Sequence& sequence) {
     return {KeyOfFinal(static_cast<char>(final - 'a' + 'A')), leftCtrlPressed};  // rxvt
   }
   key.virtualKey = final == 'Z' ? 0 : KeyOfFinal(final);
-  if (key.virtualKey == 0) key.virtualKey = KeyOfKeypadFinal(final);
+  if (key.virtualKey == 0) key.virtualKey = KeyIn(keypadKeys, final).virtualKey;
   if (key.virtualKey == 0) return {};
   // SS3 X, SS3 modifier X or SS3 1 ; modifier X.
   if (numbers.size() == 1) {

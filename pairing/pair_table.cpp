@@ -3,6 +3,7 @@
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/orderly_stop.h"
+#include "platform/documents.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "platform/upper_case.h"

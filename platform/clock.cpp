@@ -2,11 +2,7 @@
 
 #include <cstdio>
 
-bool IsSunday(const LocalDateTime& time) {
-  return time.weekday == 0;
-}
-
-std::string DateTimeText(const LocalDateTime& time) {
+std::string DateTimeText(const CivilTime& time) {
   char date[32];
   char hour[8];
   char minute[8];

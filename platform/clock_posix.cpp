@@ -5,11 +5,11 @@
 
 #include "platform/clock.h"
 
-LocalDateTime LocalNow() {
+CivilTime LocalNow() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  LocalDateTime time;
+  CivilTime time;
   time.year = local.tm_year + 1900;
   time.month = local.tm_mon + 1;
   time.day = local.tm_mday;

@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+#include <ctime>
+
 namespace {
 
-TEST(DateTimeText, PadsEveryFieldAndSeparatesTimeWithTheLocaleSeparator) {
-  std::string colon = TimeSeparator();
-  EXPECT_EQ(DateTimeText(LocalDateTime{2008, 3, 5, 7, 4, 9, 3}),
-            "2008-03-05 07" + colon + "04" + colon + "09");
-  EXPECT_EQ(DateTimeText(LocalDateTime{1999, 12, 31, 23, 59, 59, 5}),
-            "1999-12-31 23" + colon + "59" + colon + "59");
+// The C locale for the whole program, set before anything asks for the
+// separator, so that the texts below are known byte for byte.
+const bool cLocale = setenv("LC_ALL", "C", 1) == 0;
+
+TEST(DateTimeText, PadsEveryFieldAndSeparatesTheTimeWithTheLocaleSeparator) {
+  ASSERT_TRUE(cLocale);
+  EXPECT_EQ(TimeSeparator(), ":");
+  EXPECT_EQ(DateTimeText(CivilTime{2008, 3, 5, 7, 4, 9, 3}), "2008-03-05 07:04:09");
+  EXPECT_EQ(DateTimeText(CivilTime{1999, 12, 31, 23, 59, 59, 5}), "1999-12-31 23:59:59");
+  EXPECT_EQ(DateTimeText(CivilTime{10000, 1, 1, 0, 0, 0, 6}), "10000-01-01 00:00:00");
 }
 
 TEST(TimeSeparatorOfFormat, IsWhatFollowsTheHours) {
@@ -22,19 +30,24 @@ TEST(TimeSeparatorOfFormat, IsWhatFollowsTheHours) {
   for (const Case& c : cases) EXPECT_EQ(TimeSeparatorOfFormat(c.format), c.separator) << c.format;
 }
 
-TEST(IsSunday, HoldsOnlyForWeekdayZero) {
-  EXPECT_TRUE(IsSunday(LocalDateTime{2024, 6, 2, 0, 0, 0, 0}));
-  EXPECT_FALSE(IsSunday(LocalDateTime{2024, 6, 3, 0, 0, 0, 1}));
-  EXPECT_FALSE(IsSunday(LocalDateTime{2024, 6, 8, 0, 0, 0, 6}));
+std::array<int32_t, 7> Fields(const CivilTime& t) {
+  return {t.year, t.month, t.day, t.hour, t.minute, t.second, t.weekday};
 }
 
-TEST(LocalNow, GivesFieldsInRange) {
-  LocalDateTime now = LocalNow();
-  EXPECT_GE(now.year, 2020);
-  EXPECT_TRUE(now.month >= 1 && now.month <= 12);
-  EXPECT_TRUE(now.day >= 1 && now.day <= 31);
-  EXPECT_TRUE(now.weekday >= 0 && now.weekday <= 6);
-  EXPECT_EQ(IsSunday(now), now.weekday == 0);
+TEST(LocalNow, IsTheCivilTimeOfNowInTheLocalZone) {
+  // Three hours east of UTC, so that a time taken as UTC shows.
+  setenv("TZ", "TWF-3", 1);
+  tzset();
+  std::time_t before = std::time(nullptr);
+  CivilTime now = LocalNow();
+  std::time_t after = std::time(nullptr);
+  constexpr int64_t offset = 3 * 3600;
+  bool matches = false;
+  for (std::time_t second = before; second <= after; ++second) {
+    matches |= Fields(now) == Fields(CivilTimeFromSeconds(second + offset));
+  }
+  EXPECT_TRUE(matches) << now.year << "-" << now.month << "-" << now.day << " " << now.hour << ":"
+                       << now.minute << ":" << now.second << " weekday " << now.weekday;
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include "platform/clock.h"
 
-LocalDateTime LocalNow() {
+CivilTime LocalNow() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  return LocalDateTime{now.wYear,   now.wMonth,  now.wDay,      now.wHour,
-                       now.wMinute, now.wSecond, now.wDayOfWeek};
+  return CivilTime{now.wYear,   now.wMonth,  now.wDay,      now.wHour,
+                   now.wMinute, now.wSecond, now.wDayOfWeek};
 }
 
 std::string TimeSeparator() {

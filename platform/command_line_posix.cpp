@@ -4,7 +4,7 @@
 
 #include "platform/command_line.h"
 #include "platform/drive_text.h"
-#include "platform/host_posix.h"
+#include "platform/drives_posix.h"
 
 namespace {
 

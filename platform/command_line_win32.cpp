@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include "platform/command_line.h"
-#include "platform/command_line_split.h"
 
 namespace {
 std::vector<std::string> arguments;

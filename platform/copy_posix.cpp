@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/host_posix.h"
+#include "platform/copy.h"
+#include "platform/drives_posix.h"
+#include "platform/errors_posix.h"
+#include "platform/files_posix.h"
 
 namespace {
 
@@ -110,11 +112,8 @@ bool WriteTemporaryCopy(int from, const struct stat& status, const std::string& 
 }  // namespace
 
 bool CopyFileFailSafe(const std::string& source, const std::string& target) {
-  std::string to = HostPath(target);
-  if (to.empty()) {
-    SetSystemError(ENOENT);
-    return false;
-  }
+  std::string to = HostPathOrFail(target);
+  if (to.empty()) return false;
   struct stat status;
   int input = OpenRegularFile(source, status);
   if (input < 0) return false;

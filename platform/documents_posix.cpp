@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/documents.h"
 #include "platform/drive_text.h"
-#include "platform/files.h"
-#include "platform/host_posix.h"
+#include "platform/drives_posix.h"
 #include "platform/user_dirs.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -7,7 +8,8 @@
 #include <vector>
 
 #include "platform/drive_text.h"
-#include "platform/host_posix.h"
+#include "platform/drives_posix.h"
+#include "platform/errors_posix.h"
 
 namespace {
 
@@ -73,6 +75,12 @@ std::vector<std::string> MountPoints() {
 
 std::string HostPath(const std::string& text) {
   return HostPathOfText(TheDrives().asWritten, text);
+}
+
+std::string HostPathOrFail(const std::string& text) {
+  std::string host = HostPath(text);
+  if (host.empty()) SetSystemError(ENOENT);
+  return host;
 }
 
 std::string HostBase(const std::string& text) {

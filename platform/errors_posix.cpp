@@ -1,8 +1,8 @@
+#include "platform/errors_posix.h"
+
 #include <cstring>
 
-#include "platform/files.h"
-#include "platform/host_posix.h"
-#include "platform/system_message.h"
+#include "platform/errors.h"
 
 namespace {
 std::string lastError;

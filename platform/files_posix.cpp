@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/drives_posix.h"
+#include "platform/errors_posix.h"
 #include "platform/files.h"
-#include "platform/host_posix.h"
+#include "platform/files_posix.h"
 #include "platform/text_lines.h"
 
 namespace {
@@ -34,7 +36,8 @@ FolderEntry EntryOf(int folder, const char* name, int64_t offset) {
     entry.attributes = attributeSystem;
     return entry;
   }
-  entry.lastWrite = DosTimeFromSeconds(static_cast<int64_t>(status.st_mtim.tv_sec) + offset);
+  entry.lastWrite =
+      InTwoSecondSteps(CivilTimeFromSeconds(static_cast<int64_t>(status.st_mtim.tv_sec) + offset));
   if (S_ISDIR(status.st_mode)) {
     entry.attributes = attributeDirectory;
     return entry;
@@ -49,11 +52,8 @@ FolderEntry EntryOf(int folder, const char* name, int64_t offset) {
 
 bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
   entries.clear();
-  std::string host = HostPath(folder);
-  if (host.empty()) {
-    SetSystemError(ENOENT);
-    return false;
-  }
+  std::string host = HostPathOrFail(folder);
+  if (host.empty()) return false;
   int64_t offset = ListingUtcOffset();
   DIR* listing = opendir(host.c_str());
   if (listing == nullptr) {
@@ -106,11 +106,8 @@ bool CrossesLink(const std::string& root, const std::string& path) {
 }
 
 bool CreateFolderPath(const std::string& path) {
-  std::string host = HostPath(path);
-  if (host.empty()) {
-    SetSystemError(ENOENT);
-    return false;
-  }
+  std::string host = HostPathOrFail(path);
+  if (host.empty()) return false;
   // Only folders below the drive's own folder are made; a drive is never made.
   size_t from = HostBase(path).size();
   int failure = 0;
@@ -125,11 +122,8 @@ bool CreateFolderPath(const std::string& path) {
 }
 
 int OpenRegularFile(const std::string& text, struct stat& status) {
-  std::string host = HostPath(text);
-  if (host.empty()) {
-    SetSystemError(ENOENT);
-    return -1;
-  }
+  std::string host = HostPathOrFail(text);
+  if (host.empty()) return -1;
   // Not blocking, so that a fifo put in the file's place cannot hang the read.
   int file = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (file < 0) {
@@ -172,11 +166,8 @@ bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
 }
 
 bool WriteTextFile(const std::string& path, const std::vector<std::string>& lines, WriteMode mode) {
-  std::string host = HostPath(path);
-  if (host.empty()) {
-    SetSystemError(ENOENT);
-    return false;
-  }
+  std::string host = HostPathOrFail(path);
+  if (host.empty()) return false;
   bool create = mode == WriteMode::Create;
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (create ? O_EXCL : O_APPEND);
   int file = open(host.c_str(), flags, 0666);

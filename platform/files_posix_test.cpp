@@ -1,11 +1,14 @@
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,10 @@
 #include <sstream>
 
 #include "platform/command_line.h"
+#include "platform/copy.h"
+#include "platform/deletion.h"
+#include "platform/documents.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 
 namespace {
@@ -104,7 +111,7 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-bool SameTime(const DosTime& a, const DosTime& b) {
+bool SameTime(const CivilTime& a, const CivilTime& b) {
   return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
          a.minute == b.minute && a.second == b.second;
 }
@@ -143,7 +150,7 @@ TEST_F(PosixPlatform, ListingGivesLocalTimesInTwoSecondSteps) {
   struct Case {
     int64_t seconds;
     long nanoseconds;
-    DosTime local;
+    CivilTime local;
   };
   const Case cases[] = {
       {1215949531, 999999999, {2008, 7, 13, 14, 45, 30}},  // odd second, cut down
@@ -159,11 +166,12 @@ TEST_F(PosixPlatform, ListingGivesLocalTimesInTwoSecondSteps) {
   }
   std::map<std::string, FolderEntry> entries = Listing(Text());
   for (size_t i = 0; i < std::size(cases); ++i) {
-    const DosTime& got = entries["file" + std::to_string(i)].lastWrite;
+    const CivilTime& got = entries["file" + std::to_string(i)].lastWrite;
     EXPECT_TRUE(SameTime(got, cases[i].local))
         << i << ": " << got.year << "-" << got.month << "-" << got.day << " " << got.hour << ":"
         << got.minute << ":" << got.second;
-    EXPECT_TRUE(SameTime(got, DosTimeFromSeconds(cases[i].seconds + zoneOffset)));
+    EXPECT_TRUE(
+        SameTime(got, InTwoSecondSteps(CivilTimeFromSeconds(cases[i].seconds + zoneOffset))));
   }
 }
 
@@ -285,6 +293,55 @@ TEST_F(PosixPlatform, CopyFailsWhereTheTargetFolderIsMissingOrAFileOrAFolderIsTh
   EXPECT_FALSE(CopyFileFailSafe(Text("source.txt"), "Q:\\copy.txt"));
   EXPECT_EQ(Names(host), (std::vector<std::string>{"file", "folder", "source.txt"}));
   EXPECT_TRUE(fs::is_empty(host / "folder"));
+}
+
+// A disk of 64 KiB mounted in the test's folder, so that a write fails for
+// real when it is full. Mounting needs root; without it the test is skipped.
+class FullDisk : public PosixPlatform {
+ protected:
+  void SetUp() override {
+    PosixPlatform::SetUp();
+    disk = host / "small";
+    fs::create_directory(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      GTEST_SKIP() << "a tmpfs cannot be mounted here (" << std::strerror(errno)
+                   << "); the full disk needs root";
+    }
+    mounted = true;
+  }
+  void TearDown() override {
+    if (mounted) umount2(disk.c_str(), MNT_DETACH);
+    PosixPlatform::TearDown();
+  }
+
+  fs::path disk;
+  bool mounted = false;
+};
+
+// More than the disk holds.
+constexpr size_t overflowingSize = 256 * 1024;
+
+TEST_F(FullDisk, ACopyThatFillsTheDiskFailsKeepsTheTargetAndLeavesNoTemporary) {
+  Write(host / "source.bin", std::string(overflowingSize, 'x'));
+  Write(disk / "target.bin", "old contents");
+  EXPECT_FALSE(CopyFileFailSafe(Text("source.bin"), Text("small\\target.bin")));
+  EXPECT_EQ(SystemErrorText(), "No space left on device");
+  EXPECT_EQ(Read(disk / "target.bin"), "old contents");
+  EXPECT_EQ(Names(disk), std::vector<std::string>{"target.bin"});
+  // A new file's copy leaves nothing either.
+  EXPECT_FALSE(CopyFileFailSafe(Text("source.bin"), Text("small\\new.bin")));
+  EXPECT_EQ(Names(disk), std::vector<std::string>{"target.bin"});
+}
+
+TEST_F(FullDisk, ANewTextFileThatCannotBeWrittenWholeIsRemovedAnAppendKeepsTheFile) {
+  std::vector<std::string> lines(overflowingSize / 64, std::string(62, 'l'));
+  EXPECT_FALSE(WriteTextFile(Text("small\\list.txt"), lines, WriteMode::Create));
+  EXPECT_EQ(SystemErrorText(), "No space left on device");
+  EXPECT_FALSE(fs::exists(disk / "list.txt"));
+
+  Write(disk / "log.txt", "kept\r\n");
+  EXPECT_FALSE(WriteTextFile(Text("small\\log.txt"), lines, WriteMode::Append));
+  EXPECT_EQ(Read(disk / "log.txt").substr(0, 6), "kept\r\n");
 }
 
 fs::path TrashFolder() {

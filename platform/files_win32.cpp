@@ -1,42 +1,25 @@
-// windows.h first: the shell headers build on it.
 #include <windows.h>
-
-#include <shellapi.h>
-#include <shlobj.h>
 
 #include <algorithm>
 
+#include "platform/errors_win32.h"
 #include "platform/files.h"
-#include "platform/system_message.h"
 #include "platform/text_lines.h"
 
 namespace {
-
-// The code of the last failed operation, taken at once: later calls may
-// overwrite the thread's last error before the caller asks for the text.
-DWORD lastErrorCode = 0;
-
-bool Fail(DWORD code) {
-  lastErrorCode = code;
-  return false;
-}
-
-bool FailWithLastError() {
-  return Fail(GetLastError());
-}
 
 bool EndsWithBackslash(const std::string& path) {
   return !path.empty() && path.back() == '\\';
 }
 
-DosTime LocalDosTime(const FILETIME& written) {
+CivilTime LocalTimeOf(const FILETIME& written) {
   FILETIME local{};
   SYSTEMTIME civil{};
   if (!FileTimeToLocalFileTime(&written, &local) || !FileTimeToSystemTime(&local, &civil)) {
-    return DosTime{};
+    return CivilTime{};
   }
-  return DosTime{civil.wYear, civil.wMonth,  civil.wDay,
-                 civil.wHour, civil.wMinute, civil.wSecond / 2 * 2};
+  return InTwoSecondSteps(CivilTime{civil.wYear, civil.wMonth, civil.wDay, civil.wHour,
+                                    civil.wMinute, civil.wSecond, civil.wDayOfWeek});
 }
 
 // Junctions and symbolic links; other reparse points (cloud files,
@@ -56,7 +39,7 @@ FolderEntry EntryOf(const WIN32_FIND_DATAA& found) {
     entry.attributes = (entry.attributes & ~attributeDirectory) | attributeSystem;
   }
   entry.size = static_cast<uint64_t>(found.nFileSizeHigh) << 32 | found.nFileSizeLow;
-  entry.lastWrite = LocalDosTime(found.ftLastWriteTime);
+  entry.lastWrite = LocalTimeOf(found.ftLastWriteTime);
   return entry;
 }
 
@@ -70,58 +53,6 @@ size_t FirstFolderStart(const std::string& path) {
     return rest == std::string::npos ? path.size() : rest + 1;
   }
   return !path.empty() && path[0] == '\\' ? 1 : 0;
-}
-
-std::string FolderOf(const std::string& path) {
-  size_t cut = path.find_last_of('\\');
-  if (cut == std::string::npos) return ".";
-  return path.substr(0, cut == 2 && path[1] == ':' ? 3 : cut);
-}
-
-// What an overwrite of the target would refuse, refused before anything is
-// written: a folder of that name, or a read-only or hidden file.
-bool TargetCanBeReplaced(const std::string& target) {
-  DWORD attributes = GetFileAttributesA(target.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-  constexpr DWORD refused =
-      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
-  return (attributes & refused) == 0 || Fail(ERROR_ACCESS_DENIED);
-}
-
-// A name of its own beside the target, which the default rules exclude (~$
-// and .tmp), so that the leftover of an interrupted copy is not listed.
-std::string TemporaryPath(const std::string& folder) {
-  static unsigned serial = 0;
-  static const std::string process = std::to_string(GetCurrentProcessId());
-  std::string stem =
-      folder + (EndsWithBackslash(folder) ? "" : "\\") + "~$twinfold" + process + "-";
-  std::string path;
-  do {
-    path = stem + std::to_string(serial++) + ".tmp";
-  } while (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES);
-  return path;
-}
-
-void RemoveTemporary(const std::string& temporary) {
-  SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-  DeleteFileA(temporary.c_str());
-}
-
-DWORD ShellErrorCode(DWORD result) {
-  switch (result) {
-    case 0x75:  // DE_OPCANCELLED
-      return ERROR_CANCELLED;
-    case 0x78:  // DE_ACCESSDENIEDSRC
-      return ERROR_ACCESS_DENIED;
-    case 0x79:  // DE_PATHTOODEEP
-    case 0x81:  // DE_FILENAMETOOLONG
-      return ERROR_FILENAME_EXCED_RANGE;
-    case 0x7C:   // DE_INVALIDFILES
-    case 0x402:  // an unknown error on the path
-      return ERROR_FILE_NOT_FOUND;
-    default:
-      return result;
-  }
 }
 
 }  // namespace
@@ -176,66 +107,6 @@ bool CreateFolderPath(const std::string& path) {
     if (!CreateDirectoryA(folder.c_str(), nullptr)) FailWithLastError();
   }
   return IsExistingFolder(path);
-}
-
-bool CopyFileFailSafe(const std::string& source, const std::string& target) {
-  if (!TargetCanBeReplaced(target)) return false;
-  constexpr DWORD allowDecryptedDestination = 8;
-  constexpr DWORD failIfExists = 1;
-  std::string temporary = TemporaryPath(FolderOf(target));
-  // A temporary name past the path limit that the target itself keeps within
-  // would fail a copy that can be done: then the copy goes to the target.
-  if (temporary.size() >= MAX_PATH && target.size() < MAX_PATH) {
-    return CopyFileExA(source.c_str(), target.c_str(), nullptr, nullptr, nullptr,
-                       allowDecryptedDestination) ||
-           FailWithLastError();
-  }
-  if (!CopyFileExA(source.c_str(), temporary.c_str(), nullptr, nullptr, nullptr,
-                   allowDecryptedDestination | failIfExists) ||
-      !MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    FailWithLastError();
-    RemoveTemporary(temporary);
-    return false;
-  }
-  return true;
-}
-
-bool DeleteFileEntry(const std::string& path, bool recycle) {
-  constexpr FILEOP_FLAGS finally = FOF_SILENT | FOF_NOCONFIRMATION | FOF_FILESONLY;
-  // Asks before a drive without a Recycle Bin would delete for good.
-  constexpr FILEOP_FLAGS toRecycleBin = finally | FOF_ALLOWUNDO | FOF_WANTNUKEWARNING;
-  std::string source = path + '\0';  // the string's own end adds the second zero
-  SHFILEOPSTRUCTA operation{};
-  operation.hwnd = nullptr;
-  operation.wFunc = FO_DELETE;
-  operation.pFrom = source.c_str();
-  operation.fFlags = recycle ? toRecycleBin : finally;
-  SetLastError(ERROR_SUCCESS);
-  int result = SHFileOperationA(&operation);
-  if (result == 0 && !operation.fAnyOperationsAborted) return true;
-  // The call's result is its error, not the thread's last error; a few
-  // results are the shell's own codes, given as the system errors they mean.
-  DWORD code = result == 0 ? ERROR_CANCELLED : ShellErrorCode(static_cast<DWORD>(result));
-  return Fail(code);
-}
-
-std::string SystemErrorText() {
-  constexpr DWORD longestMessage = 256;
-  char* text = nullptr;
-  // The system sizes the buffer: a fixed one would fail a longer message.
-  DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, lastErrorCode, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  if (length == 0 || text == nullptr) return "System error " + std::to_string(lastErrorCode);
-  std::string message(text, std::min(length, longestMessage));
-  LocalFree(text);
-  return TrimSystemMessage(message);
-}
-
-std::string DocumentsFolder() {
-  char folder[MAX_PATH + 1] = {};
-  if (!SHGetSpecialFolderPathA(nullptr, folder, CSIDL_PERSONAL, FALSE)) return {};
-  return folder;
 }
 
 bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {

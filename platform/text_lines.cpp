@@ -1,27 +1,38 @@
 #include "platform/text_lines.h"
 
 namespace {
-constexpr char endOfFile = 26;
+constexpr char endOfText = 26;
+}
+
+TextLine FirstTextLine(std::string_view bytes) {
+  TextLine line;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (c == endOfText) {
+      line.textEnded = true;
+      return line;
+    }
+    if (c == '\n') {
+      line.ended = true;
+      line.length = i + 1;
+      return line;
+    }
+    if (c != '\r') line.text += c;
+  }
+  return line;
 }
 
 std::vector<std::string> SplitTextLines(std::string_view bytes) {
   std::vector<std::string> lines;
-  std::string line;
-  bool open = false;  // a character of an unended line was kept
-  for (char c : bytes) {
-    if (c == endOfFile) break;
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      open = false;
-      continue;
+  while (true) {
+    TextLine line = FirstTextLine(bytes);
+    if (!line.ended) {
+      if (!line.text.empty()) lines.push_back(line.text);
+      return lines;
     }
-    if (c == '\r') continue;
-    line += c;
-    open = true;
+    lines.push_back(line.text);
+    bytes.remove_prefix(line.length);
   }
-  if (open) lines.push_back(line);
-  return lines;
 }
 
 std::string JoinTextLines(const std::vector<std::string>& lines) {

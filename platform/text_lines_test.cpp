@@ -35,6 +35,62 @@ TEST(SplitTextLines, EndsLinesAtLfOrCrLfDropsLoneCrStopsAtCharacter26) {
   for (const SplitCase& c : cases) EXPECT_EQ(SplitTextLines(c.bytes), c.lines) << c.bytes;
 }
 
+struct FirstLineCase {
+  std::string bytes;
+  std::string text;
+  size_t length;
+  bool ended;
+  bool textEnded;
+};
+
+TEST(FirstTextLine, TakesALineOnlyOnceItsLfHasCome) {
+  const FirstLineCase cases[] = {
+      {"", "", 0, false, false},
+      {"one", "one", 0, false, false},
+      {"one\r", "one", 0, false, false},
+      {"one\n", "one", 4, true, false},
+      {"one\r\ntwo\n", "one", 5, true, false},
+      {"a\rb\n", "ab", 4, true, false},
+      {"\n\n", "", 1, true, false},
+      {"on\x1a"
+       "e\n",
+       "on", 0, false, true},
+      {"\x1a\n", "", 0, false, true},
+      {"one\n\x1a", "one", 4, true, false},
+  };
+  for (const FirstLineCase& c : cases) {
+    TextLine line = FirstTextLine(c.bytes);
+    EXPECT_EQ(line.text, c.text) << c.bytes;
+    EXPECT_EQ(line.length, c.length) << c.bytes;
+    EXPECT_EQ(line.ended, c.ended) << c.bytes;
+    EXPECT_EQ(line.textEnded, c.textEnded) << c.bytes;
+  }
+}
+
+TEST(FirstTextLine, BytesArrivingOneByOneGiveTheLinesOfTheWholeText) {
+  const std::string text =
+      "first\r\n\nlone\rcr\nlast\n\x1a"
+      "after\n";
+  std::string pending;
+  Lines taken;
+  bool textEnded = false;
+  for (char c : text) {
+    pending += c;
+    TextLine line = FirstTextLine(pending);
+    if (line.ended) {
+      taken.push_back(line.text);
+      pending.erase(0, line.length);
+    }
+    if (line.textEnded) {
+      textEnded = true;
+      break;
+    }
+  }
+  EXPECT_TRUE(textEnded);
+  EXPECT_EQ(taken, SplitTextLines(text));
+  EXPECT_EQ(taken, (Lines{"first", "", "lonecr", "last"}));
+}
+
 TEST(JoinTextLines, EndsEveryLineWithCrLf) {
   EXPECT_EQ(JoinTextLines({}), "");
   EXPECT_EQ(JoinTextLines({""}), "\r\n");

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/system_message.h"
-
 namespace {
 
 struct UserDirsCase {
@@ -30,14 +28,6 @@ TEST(DocumentsDirOfUserDirs, ReadsTheDocumentsSettingAsTheShellWould) {
     EXPECT_EQ(DocumentsDirOfUserDirs(c.text, "/home/ann"), c.folder) << c.text;
   }
   EXPECT_EQ(DocumentsDirOfUserDirs("XDG_DOCUMENTS_DIR=\"$HOME/Documents\"", ""), "");
-}
-
-TEST(TrimSystemMessage, DropsTrailingBlanksLineEndsAndFullStops) {
-  EXPECT_EQ(TrimSystemMessage("Access is denied.\r\n"), "Access is denied");
-  EXPECT_EQ(TrimSystemMessage("No such file or directory"), "No such file or directory");
-  EXPECT_EQ(TrimSystemMessage("Trailing . . \t\n"), "Trailing");
-  EXPECT_EQ(TrimSystemMessage("File a.txt not found"), "File a.txt not found");
-  EXPECT_EQ(TrimSystemMessage(" . \r\n"), "");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "console/orderly_stop.h"
-#include "platform/dos_time.h"
+#include "platform/civil_time.h"
 #include "platform/files.h"
 #include "scan/exclusion.h"
 
@@ -48,7 +48,7 @@ bool AddFile(ScanWalk& walk, const std::string& folder, const FolderEntry& entry
   file.relPath.reserve(folderPartLength + 1 + entry.name.size());
   file.relPath.append(folder, walk.rootLength, folderPartLength).append(1, '\\').append(entry.name);
   file.size = entry.size;
-  file.age = DosTimeToDayNumber(entry.lastWrite);
+  file.age = DayNumber(entry.lastWrite);
   file.pairNo = walk.pairNo;
   return true;
 }

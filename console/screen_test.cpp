@@ -1,8 +1,6 @@
-#include "console/text_attribute.h"
+#include "console/screen.h"
 
 #include <gtest/gtest.h>
-
-#include "console/console_window.h"
 
 namespace {
 

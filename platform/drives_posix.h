@@ -1,13 +1,15 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <string>
 
-// Shared by the POSIX files of this folder: the drive map and the error text.
+// The drive map of the POSIX files of this folder, read once from the
+// environment.
 
 // The host path of a Windows text; empty when it names nothing.
 std::string HostPath(const std::string& text);
+// The host path of a text that an operation is to use. A text that names
+// nothing fails as a missing file would: empty, with the error set.
+std::string HostPathOrFail(const std::string& text);
 // The host folder that must exist for the text's path to be made: the
 // drive's folder, "/", or empty for a path relative to the working folder.
 std::string HostBase(const std::string& text);
@@ -18,10 +20,3 @@ std::string DriveTextOfHostPath(const std::string& hostPath);
 // mount point that holds it to the first free letter from E on; the host
 // path itself when no letter is free.
 std::string DriveTextOfArgument(const std::string& hostPath);
-
-// Opens the file of a Windows text for reading; -1, with the error set, when
-// it cannot be opened or is no regular file (a fifo or a folder in its place).
-int OpenRegularFile(const std::string& text, struct stat& status);
-
-void SetSystemError(int errorNumber);
-void SetSystemErrorText(const std::string& message);

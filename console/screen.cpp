@@ -1,4 +1,4 @@
-#include "console/text_attribute.h"
+#include "console/screen.h"
 
 namespace {
 
@@ -30,4 +30,15 @@ std::string ColourSequence(uint8_t attribute) {
   uint8_t back = static_cast<uint8_t>(attribute >> 4);
   return "\x1b[" + std::to_string(AnsiCode(fore, 30, 90)) + ";" +
          std::to_string(AnsiCode(back, 40, 100)) + "m";
+}
+
+bool CursorCell(const ConsoleWindow& window, int16_t column, int16_t row, int16_t& x, int16_t& y) {
+  auto cellX = static_cast<int16_t>(column + window.left - 1);
+  auto cellY = static_cast<int16_t>(row + window.top - 1);
+  if (cellX < window.left || cellX > window.right || cellY < window.top || cellY > window.bottom) {
+    return false;
+  }
+  x = cellX;
+  y = cellY;
+  return true;
 }

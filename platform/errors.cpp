@@ -1,4 +1,4 @@
-#include "platform/system_message.h"
+#include "platform/errors.h"
 
 std::string TrimSystemMessage(std::string message) {
   while (!message.empty()) {

@@ -4,8 +4,9 @@
 
 #include <cerrno>
 
-#include "platform/files.h"
-#include "platform/host_posix.h"
+#include "platform/deletion.h"
+#include "platform/drives_posix.h"
+#include "platform/errors_posix.h"
 
 namespace {
 
@@ -36,11 +37,8 @@ bool MoveToTrash(const std::string& host) {
 }  // namespace
 
 bool DeleteFileEntry(const std::string& path, bool recycle) {
-  std::string host = HostPath(path);
-  if (host.empty()) {
-    SetSystemError(ENOENT);
-    return false;
-  }
+  std::string host = HostPathOrFail(path);
+  if (host.empty()) return false;
   struct stat status;
   if (lstat(host.c_str(), &status) != 0) {
     SetSystemError(errno);

@@ -1,0 +1,15 @@
+#include "platform/errors.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TrimSystemMessage, DropsTrailingBlanksLineEndsAndFullStops) {
+  EXPECT_EQ(TrimSystemMessage("Access is denied.\r\n"), "Access is denied");
+  EXPECT_EQ(TrimSystemMessage("No such file or directory"), "No such file or directory");
+  EXPECT_EQ(TrimSystemMessage("Trailing . . \t\n"), "Trailing");
+  EXPECT_EQ(TrimSystemMessage("File a.txt not found"), "File a.txt not found");
+  EXPECT_EQ(TrimSystemMessage(" . \r\n"), "");
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <windows.h>
+
+// Keep the code of a failed operation for SystemErrorText, taken at once:
+// later calls may overwrite the thread's last error before the caller asks
+// for the text. Both give false, for "return Fail(...)".
+bool Fail(DWORD code);
+bool FailWithLastError();

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+// Opens the file of a Windows text for reading; -1, with the error set, when
+// it cannot be opened or is no regular file (a fifo or a folder in its place).
+int OpenRegularFile(const std::string& text, struct stat& status);
