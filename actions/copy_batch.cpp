@@ -10,7 +10,6 @@
 #include "pairing/pair_table.h"
 #include "platform/copy.h"
 #include "platform/errors.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -30,38 +29,41 @@ void StopOnEscape() {
   StopWithMessage("ESCAPE", "Press ENTER to close the program!", StopColours::Highlight);
 }
 
-// targetRoot is the root of the pair on the target side: no folder link below
-// it is written through.
-void CopyOneFile(const std::string& source, const std::string& target,
-                 const std::string& targetRoot, UnprocessedLog& log) {
+// The source's full path names the file in every line about it.
+void CopyOneFile(const TreePath& source, const TreePath& target, CopyTarget kind,
+                 UnprocessedLog& log) {
   StopOnEscape();
-  std::string folder = target.substr(0, target.rfind('\\') + 1);
-  // A link where a folder must be is no folder, as a file there is none.
-  if (CrossesLink(targetRoot, folder) || (!IsExistingFolder(folder) && !CreateFolderPath(folder))) {
+  if (!CreateTargetFolders(target)) {
     WriteLine("NB: operation failed (new folder cannot created)");
     WriteText("Press ENTER to continue!");
     FlushConsole();
     ReadLine();
     return;
   }
-  if (WithOneRetry([&] { return CopyFileFailSafe(source, target); })) return;
+  auto progress = [](uint64_t copied, uint64_t total) { ShowCopyProgress(copied, total); };
+  bool copied = WithOneRetry([&] { return CopyFileFailSafe(source, target, kind, progress); });
+  EndCopyProgress();
+  if (copied) return;
   std::string message = SystemErrorText();
-  WriteLine("NB: " + source + " cannot be copied");
+  WriteLine("NB: " + FullPath(source) + " cannot be copied");
   WriteLine(message);
-  AddUnprocessed(log, "COPY " + source + " : " + message);
+  AddUnprocessed(log, "COPY " + FullPath(source) + " : " + message);
 }
 
-void CopyList(const char* title, const std::vector<ResultEntry>& entries, Side from, Side to,
-              RunRecord& run) {
+// New files go to their own name, where nothing may stand yet; updated files
+// replace their partners under the partners' names.
+void CopyList(const char* title, const std::vector<ResultEntry>& entries, CopyTarget kind,
+              Side from, Side to, RunRecord& run) {
   if (entries.empty()) return;
   WriteLine(title);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const ResultEntry& entry = entries[i];
     WriteLine(NumberedLine(static_cast<int>(i + 1), batchNumberWidth, entry.relPath.substr(1)) +
               SizeText(entry.size));
-    const std::string& targetRoot = PairRoot(run.folderPairTable, entry.pairNo, to);
-    CopyOneFile(PairRoot(run.folderPairTable, entry.pairNo, from) + entry.relPath,
-                targetRoot + entry.relPath, targetRoot, run.unprocessedLog);
+    const std::string& targetPath = kind == CopyTarget::Partner ? entry.partnerPath : entry.relPath;
+    CopyOneFile(PairFile(run.folderPairTable, entry.pairNo, from, entry.relPath),
+                PairFile(run.folderPairTable, entry.pairNo, to, targetPath), kind,
+                run.unprocessedLog);
   }
 }
 
@@ -81,8 +83,8 @@ void RunCopyBatch(CopyDirection direction, RunRecord& run) {
   ResultLists& lists = run.resultLists;
   std::vector<ResultEntry>& newFiles = toExtra ? lists.newInternal : lists.newExtra;
   std::vector<ResultEntry>& updatedFiles = toExtra ? lists.updatedInternal : lists.updatedExtra;
-  CopyList("New files:", newFiles, from, to, run);
-  CopyList("Updated files:", updatedFiles, from, to, run);
+  CopyList("New files:", newFiles, CopyTarget::New, from, to, run);
+  CopyList("Updated files:", updatedFiles, CopyTarget::Partner, from, to, run);
   // A failed copy lives on only in the unprocessed log.
   newFiles.clear();
   updatedFiles.clear();

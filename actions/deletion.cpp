@@ -47,8 +47,9 @@ void WriteHeading(Side side, bool recycle, bool folderPairMode) {
   WriteLine(heading);
 }
 
-bool DeleteOneFile(const std::string& fullPath, bool recycle, UnprocessedLog& log) {
-  if (WithOneRetry([&] { return DeleteFileEntry(fullPath, recycle); })) return true;
+bool DeleteOneFile(const TreePath& file, bool recycle, UnprocessedLog& log) {
+  if (WithOneRetry([&] { return DeleteFileEntry(file, recycle); })) return true;
+  std::string fullPath = FullPath(file);
   std::string message = SystemErrorText();
   WriteLine("NB: " + fullPath + " cannot be recycled: " + message);
   AddUnprocessed(log, "RECYCLE: " + fullPath + " : " + message);
@@ -69,10 +70,9 @@ void RunDeletion(Side side, bool recycle, RunRecord& run) {
   char answer = 0;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::string fullPath =
-        PairRoot(run.folderPairTable, entries[i].pairNo, side) + entries[i].relPath;
+    TreePath file = PairFile(run.folderPairTable, entries[i].pairNo, side, entries[i].relPath);
     if (asking) {
-      answer = AskAnswer(fullPath);
+      answer = AskAnswer(FullPath(file));
       asking = answer == 'D' || answer == 'R';
     }
     if (answer == 'A') {
@@ -80,7 +80,7 @@ void RunDeletion(Side side, bool recycle, RunRecord& run) {
           NumberedLine(static_cast<int>(i + 1), deletionNumberWidth, entries[i].relPath.substr(1)));
     }
     bool deleted =
-        (answer == 'D' || answer == 'A') && DeleteOneFile(fullPath, recycle, run.unprocessedLog);
+        (answer == 'D' || answer == 'A') && DeleteOneFile(file, recycle, run.unprocessedLog);
     // Kept entries close up at the front, in their order.
     if (!deleted) {
       if (kept != i) entries[kept] = std::move(entries[i]);

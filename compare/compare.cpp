@@ -28,7 +28,7 @@ bool Append(std::vector<Entry>& list, Entry entry, int capacity) {
 }
 
 bool Append(std::vector<ResultEntry>& list, const FileEntry& file, int capacity) {
-  return Append(list, ResultEntry{file.pairNo, file.relPath, file.size}, capacity);
+  return Append(list, ResultEntry{file.pairNo, file.relPath, file.size, {}}, capacity);
 }
 
 bool RecordPair(const FileEntry& internal, const FileEntry& extra, RunRecord& run, int capacity) {
@@ -40,9 +40,13 @@ bool RecordPair(const FileEntry& internal, const FileEntry& extra, RunRecord& ru
     case PairOutcome::Conflict:
       return Append(lists.conflicts, internal.relPath, capacity);
     case PairOutcome::UpdatedInternal:
-      return Append(lists.updatedInternal, internal, capacity);
+      return Append(lists.updatedInternal,
+                    ResultEntry{internal.pairNo, internal.relPath, internal.size, extra.relPath},
+                    capacity);
     case PairOutcome::UpdatedExtra:
-      return Append(lists.updatedExtra, extra, capacity);
+      return Append(lists.updatedExtra,
+                    ResultEntry{extra.pairNo, extra.relPath, extra.size, internal.relPath},
+                    capacity);
     case PairOutcome::NoList:
       return true;
   }

@@ -27,6 +27,15 @@ void MoveCursor(int16_t column, int16_t row);
 void WriteText(std::string_view text);
 void WriteLine(std::string_view text = {});
 void FlushConsole();
+// The progress of the copy that the last line written names, shown at that
+// line's end, in place, on a console or terminal once the copy has taken
+// about half a second; nothing on a pipe. EndCopyProgress takes it away, so
+// that the line reads as it was written.
+void ShowCopyProgress(uint64_t copied, uint64_t total);
+void EndCopyProgress();
+// Gives the console or terminal back the colours and modes it had at the
+// start. Safe to call more than once, and on every end of the run.
+void RestoreConsole();
 // One typed line without its line end, taken as typed. At end of input the run
 // ends (EndRun).
 std::string ReadLine();

@@ -327,3 +327,11 @@ void PlaceCursor(int16_t x, int16_t y) {
   if (x < 0 || y < 0) return;
   Control("\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H");
 }
+
+void ShowCopyProgress(uint64_t, uint64_t) {}
+
+void EndCopyProgress() {}
+
+void RestoreConsole() {
+  GiveBackTerminal();
+}

@@ -223,3 +223,9 @@ void PlaceCursor(int16_t x, int16_t y) {
   FlushConsole();
   SetConsoleCursorPosition(outputHandle, COORD{x, y});
 }
+
+void ShowCopyProgress(uint64_t, uint64_t) {}
+
+void EndCopyProgress() {}
+
+void RestoreConsole() {}

@@ -60,12 +60,13 @@ void BuildPairTable(RunRecord& run) {
   run.folderPairTable.clear();
   if (run.folderPairMode) {
     // Folder 1 of the control file plays the internal side.
-    run.folderPairTable.push_back({run.folderPaths[0], run.folderPaths[1]});
+    run.folderPairTable.push_back({run.folderPaths[0], run.folderPaths[1], {}, {}});
     return;
   }
   std::vector<std::string> namesakes = FindNamesakes(run.folderPaths, run.activeRoot);
   for (size_t i = 0; i < run.folderPaths.size(); ++i) {
-    if (!namesakes[i].empty()) run.folderPairTable.push_back({namesakes[i], run.folderPaths[i]});
+    if (!namesakes[i].empty())
+      run.folderPairTable.push_back({namesakes[i], run.folderPaths[i], {}, {}});
   }
 }
 
@@ -100,4 +101,12 @@ const std::string& PairRoot(const std::vector<FolderPair>& folderPairTable, int3
                             Side side) {
   const FolderPair& pair = folderPairTable.at(static_cast<std::size_t>(pairNo) - 1);
   return side == Side::Internal ? pair.internalRoot : pair.extraRoot;
+}
+
+TreePath PairFile(const std::vector<FolderPair>& folderPairTable, int32_t pairNo, Side side,
+                  const std::string& relPath) {
+  const FolderPair& pair = folderPairTable.at(static_cast<std::size_t>(pairNo) - 1);
+  bool internal = side == Side::Internal;
+  return TreePath{internal ? pair.internalRoot : pair.extraRoot,
+                  internal ? pair.internalIdentity : pair.extraIdentity, relPath};
 }

@@ -20,3 +20,6 @@ void ConfirmPairs(RunRecord& run);
 // followed by its relPath.
 const std::string& PairRoot(const std::vector<FolderPair>& folderPairTable, int32_t pairNo,
                             Side side);
+// A file of pair pairNo on the given side, as a copy or deletion names it.
+TreePath PairFile(const std::vector<FolderPair>& folderPairTable, int32_t pairNo, Side side,
+                  const std::string& relPath);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/tree_path.h"
+
 // The record of one run, made by the run driver and handed down the phases:
 // each phase reads the fields it needs and fills those it makes. The tables of
 // every phase are declared here, beside the record that holds them, so that a
@@ -14,6 +16,9 @@
 struct FolderPair {
   std::string internalRoot;  // folder 1 in folder-pair mode
   std::string extraRoot;     // folder 2 in folder-pair mode
+  // The roots as the scan found them: a copy or deletion goes only into these.
+  FolderIdentity internalIdentity;
+  FolderIdentity extraIdentity;
 };
 
 enum class Side { Extra, Internal };
@@ -39,6 +44,9 @@ struct ResultEntry {
   int32_t pairNo = 0;
   std::string relPath;
   uint64_t size = 0;
+  // Updated lists: the partner's relPath on the other side, which a copy
+  // replaces under its own name (it may differ from relPath in case).
+  std::string partnerPath;
 };
 
 struct ResultLists {

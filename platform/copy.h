@@ -1,11 +1,34 @@
 #pragma once
 
-#include <string>
+#include <cstdint>
+#include <functional>
 
-// Copies contents, attributes (permission bits) and last-write time, replacing
-// an existing target. The copy goes to a temporary name in the target folder
+#include "platform/tree_path.h"
+
+// What may stand at the target of a copy.
+enum class CopyTarget {
+  New,      // nothing: an entry of that name already there is a name clash
+  Partner,  // the partner file, replaced in place under its own name
+};
+
+// Called while a copy runs with the bytes copied so far and the whole length.
+using CopyProgress = std::function<void(uint64_t copied, uint64_t total)>;
+
+// Creates the folders of target.relPath that are missing below target.root;
+// never the root itself, which must still be the folder of
+// target.rootIdentity. False, with SystemErrorText set (errors.h), when a
+// folder cannot be made or one on the way is a link.
+bool CreateTargetFolders(const TreePath& target);
+
+// Copies contents, permission bits (never set-id or sticky bits) and the
+// last-write time. The copy goes to a temporary name in the target folder
 // first, so a failed copy never leaves a truncated file in place of the
-// target, and the temporary is removed again. A target that an overwrite
-// could not replace (a folder, a read-only file) fails before anything is
-// written. False, with SystemErrorText set (errors.h), on any failure.
-bool CopyFileFailSafe(const std::string& source, const std::string& target);
+// target, and the temporary is removed again. Fails before anything is
+// written when a folder on the way below either root is a link, when a root
+// is no longer the folder of its identity, when the source is no regular
+// file, when kind is New and an entry of the target's name exists, or when
+// kind is Partner and the target is no regular file that an overwrite could
+// replace. progress, when set, is called as the copy goes on. False, with
+// SystemErrorText set (errors.h), on any failure.
+bool CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget kind,
+                      const CopyProgress& progress = {});

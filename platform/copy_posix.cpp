@@ -9,6 +9,7 @@
 #include "platform/copy.h"
 #include "platform/drives_posix.h"
 #include "platform/errors_posix.h"
+#include "platform/files.h"
 #include "platform/files_posix.h"
 
 namespace {
@@ -111,11 +112,23 @@ bool WriteTemporaryCopy(int from, const struct stat& status, const std::string& 
 
 }  // namespace
 
-bool CopyFileFailSafe(const std::string& source, const std::string& target) {
-  std::string to = HostPathOrFail(target);
+bool CreateTargetFolders(const TreePath& target) {
+  const std::string path = FullPath(target);
+  const std::string folder = path.substr(0, path.rfind('\\') + 1);
+  // A link where a folder must be is no folder, as a file there is none.
+  if (CrossesLink(target.root, folder)) {
+    SetSystemError(ELOOP);
+    return false;
+  }
+  return IsExistingFolder(folder) || CreateFolderPath(folder);
+}
+
+bool CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget,
+                      const CopyProgress&) {
+  std::string to = HostPathOrFail(FullPath(target));
   if (to.empty()) return false;
   struct stat status;
-  int input = OpenRegularFile(source, status);
+  int input = OpenRegularFile(FullPath(source), status);
   if (input < 0) return false;
   // A target that an overwrite could not open fails before anything is written.
   struct stat existing;

@@ -2,6 +2,7 @@
 
 #include "platform/copy.h"
 #include "platform/errors_win32.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -41,7 +42,18 @@ void RemoveTemporary(const std::string& temporary) {
 
 }  // namespace
 
-bool CopyFileFailSafe(const std::string& source, const std::string& target) {
+bool CreateTargetFolders(const TreePath& target) {
+  const std::string path = FullPath(target);
+  const std::string folder = path.substr(0, path.rfind('\\') + 1);
+  // A junction where a folder must be is no folder, as a file there is none.
+  if (CrossesLink(target.root, folder)) return Fail(ERROR_CANT_ACCESS_FILE);
+  return IsExistingFolder(folder) || CreateFolderPath(folder);
+}
+
+bool CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetPath, CopyTarget,
+                      const CopyProgress&) {
+  const std::string source = FullPath(sourcePath);
+  const std::string target = FullPath(targetPath);
   if (!TargetCanBeReplaced(target)) return false;
   constexpr DWORD allowDecryptedDestination = 8;
   constexpr DWORD failIfExists = 1;

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <string>
+#include "platform/tree_path.h"
 
 // Deletes one file, to the Recycle Bin when recycle is true, finally otherwise.
-// A recycle that cannot be done fails; it never deletes for good instead. A
-// folder of the name is never removed. False, with SystemErrorText set
-// (errors.h), on any failure.
-bool DeleteFileEntry(const std::string& path, bool recycle);
+// A recycle that cannot be done fails; it never deletes for good instead. Only
+// a regular file is deleted, checked at the moment of the call: a folder, a
+// link or a reparse point of the name, a folder on the way below the root that
+// is a link, or a root that is no longer the folder of its identity fails.
+// False, with SystemErrorText set (errors.h), on any failure.
+bool DeleteFileEntry(const TreePath& file, bool recycle);

@@ -36,8 +36,8 @@ bool MoveToTrash(const std::string& host) {
 
 }  // namespace
 
-bool DeleteFileEntry(const std::string& path, bool recycle) {
-  std::string host = HostPathOrFail(path);
+bool DeleteFileEntry(const TreePath& file, bool recycle) {
+  std::string host = HostPathOrFail(FullPath(file));
   if (host.empty()) return false;
   struct stat status;
   if (lstat(host.c_str(), &status) != 0) {

@@ -27,11 +27,11 @@ DWORD ShellErrorCode(DWORD result) {
 
 }  // namespace
 
-bool DeleteFileEntry(const std::string& path, bool recycle) {
+bool DeleteFileEntry(const TreePath& file, bool recycle) {
   constexpr FILEOP_FLAGS finally = FOF_SILENT | FOF_NOCONFIRMATION | FOF_FILESONLY;
   // Asks before a drive without a Recycle Bin would delete for good.
   constexpr FILEOP_FLAGS toRecycleBin = finally | FOF_ALLOWUNDO | FOF_WANTNUKEWARNING;
-  std::string source = path + '\0';  // the string's own end adds the second zero
+  std::string source = FullPath(file) + '\0';  // the string's own end adds the second zero
   SHFILEOPSTRUCTA operation{};
   operation.hwnd = nullptr;
   operation.wFunc = FO_DELETE;

@@ -67,6 +67,10 @@ class PosixPlatform : public ::testing::Test {
   std::string Text(const std::string& relative = "") const {
     return relative.empty() ? "T:\\" + name : "T:\\" + name + "\\" + relative;
   }
+  // A file below the test's folder as a copy or deletion names it.
+  TreePath File(const std::string& relative) const {
+    return TreePath{Text(), IdentifyFolder(Text()), "\\" + relative};
+  }
 
   std::string name;
   fs::path host;
@@ -243,7 +247,8 @@ TEST_F(PosixPlatform, CopyKeepsContentsPermissionBitsAndLastWriteTime) {
   SetModified(host / "source.bin", 1215949531, 123456789);
   fs::create_directory(host / "to");
 
-  ASSERT_TRUE(CopyFileFailSafe(Text("source.bin"), Text("to\\copy.bin"))) << SystemErrorText();
+  ASSERT_TRUE(CopyFileFailSafe(File("source.bin"), File("to\\copy.bin"), CopyTarget::New))
+      << SystemErrorText();
   EXPECT_EQ(Read(host / "to" / "copy.bin"), contents);
   struct stat copy = StatusOf(host / "to" / "copy.bin");
   EXPECT_EQ(copy.st_mode & 07777, 0751u);
@@ -259,7 +264,8 @@ TEST_F(PosixPlatform, CopyReplacesAnExistingTarget) {
   ASSERT_EQ(chmod((host / "old.txt").c_str(), 0644), 0);
   SetModified(host / "new.txt", 1500000000);
 
-  ASSERT_TRUE(CopyFileFailSafe(Text("new.txt"), Text("old.txt"))) << SystemErrorText();
+  ASSERT_TRUE(CopyFileFailSafe(File("new.txt"), File("old.txt"), CopyTarget::Partner))
+      << SystemErrorText();
   EXPECT_EQ(Read(host / "old.txt"), "new contents");
   EXPECT_EQ(StatusOf(host / "old.txt").st_mode & 07777, 0600u);
   EXPECT_EQ(StatusOf(host / "old.txt").st_mtim.tv_sec, 1500000000);
@@ -269,7 +275,7 @@ TEST_F(PosixPlatform, CopyReplacesAnExistingTarget) {
 TEST_F(PosixPlatform, CopyOntoAFolderFailsAndLeavesNoTemporaryFile) {
   Write(host / "source.txt", "data");
   fs::create_directories(host / "target.txt" / "inside");
-  EXPECT_FALSE(CopyFileFailSafe(Text("source.txt"), Text("target.txt")));
+  EXPECT_FALSE(CopyFileFailSafe(File("source.txt"), File("target.txt"), CopyTarget::Partner));
   EXPECT_EQ(SystemErrorText(), "Is a directory");
   EXPECT_TRUE(fs::is_directory(host / "target.txt" / "inside"));
   EXPECT_EQ(Names(host), (std::vector<std::string>{"source.txt", "target.txt"}));
@@ -277,7 +283,7 @@ TEST_F(PosixPlatform, CopyOntoAFolderFailsAndLeavesNoTemporaryFile) {
 
 TEST_F(PosixPlatform, CopyOfAVanishedSourceFailsAndKeepsTheTarget) {
   Write(host / "target.txt", "still here");
-  EXPECT_FALSE(CopyFileFailSafe(Text("gone.txt"), Text("target.txt")));
+  EXPECT_FALSE(CopyFileFailSafe(File("gone.txt"), File("target.txt"), CopyTarget::Partner));
   EXPECT_EQ(SystemErrorText(), "No such file or directory");
   EXPECT_EQ(Read(host / "target.txt"), "still here");
   EXPECT_EQ(Names(host), std::vector<std::string>{"target.txt"});
@@ -287,10 +293,11 @@ TEST_F(PosixPlatform, CopyFailsWhereTheTargetFolderIsMissingOrAFileOrAFolderIsTh
   Write(host / "source.txt", "data");
   Write(host / "file", "x");
   fs::create_directory(host / "folder");
-  EXPECT_FALSE(CopyFileFailSafe(Text("source.txt"), Text("missing\\copy.txt")));
-  EXPECT_FALSE(CopyFileFailSafe(Text("source.txt"), Text("file\\copy.txt")));
-  EXPECT_FALSE(CopyFileFailSafe(Text("folder"), Text("copy.txt")));
-  EXPECT_FALSE(CopyFileFailSafe(Text("source.txt"), "Q:\\copy.txt"));
+  EXPECT_FALSE(CopyFileFailSafe(File("source.txt"), File("missing\\copy.txt"), CopyTarget::New));
+  EXPECT_FALSE(CopyFileFailSafe(File("source.txt"), File("file\\copy.txt"), CopyTarget::New));
+  EXPECT_FALSE(CopyFileFailSafe(File("folder"), File("copy.txt"), CopyTarget::New));
+  EXPECT_FALSE(
+      CopyFileFailSafe(File("source.txt"), TreePath{"Q:", {}, "\\copy.txt"}, CopyTarget::New));
   EXPECT_EQ(Names(host), (std::vector<std::string>{"file", "folder", "source.txt"}));
   EXPECT_TRUE(fs::is_empty(host / "folder"));
 }
@@ -324,12 +331,13 @@ constexpr size_t overflowingSize = 256 * 1024;
 TEST_F(FullDisk, ACopyThatFillsTheDiskFailsKeepsTheTargetAndLeavesNoTemporary) {
   Write(host / "source.bin", std::string(overflowingSize, 'x'));
   Write(disk / "target.bin", "old contents");
-  EXPECT_FALSE(CopyFileFailSafe(Text("source.bin"), Text("small\\target.bin")));
+  EXPECT_FALSE(
+      CopyFileFailSafe(File("source.bin"), File("small\\target.bin"), CopyTarget::Partner));
   EXPECT_EQ(SystemErrorText(), "No space left on device");
   EXPECT_EQ(Read(disk / "target.bin"), "old contents");
   EXPECT_EQ(Names(disk), std::vector<std::string>{"target.bin"});
   // A new file's copy leaves nothing either.
-  EXPECT_FALSE(CopyFileFailSafe(Text("source.bin"), Text("small\\new.bin")));
+  EXPECT_FALSE(CopyFileFailSafe(File("source.bin"), File("small\\new.bin"), CopyTarget::New));
   EXPECT_EQ(Names(disk), std::vector<std::string>{"target.bin"});
 }
 
@@ -350,7 +358,7 @@ fs::path TrashFolder() {
 
 TEST_F(PosixPlatform, RecycleMovesTheFileToTheTrashMakingTheDataFolder) {
   Write(host / "doomed.txt", "recycled contents");
-  ASSERT_TRUE(DeleteFileEntry(Text("doomed.txt"), true)) << SystemErrorText();
+  ASSERT_TRUE(DeleteFileEntry(File("doomed.txt"), true)) << SystemErrorText();
   EXPECT_FALSE(fs::exists(host / "doomed.txt"));
   bool found = false;
   for (const auto& entry : fs::directory_iterator(TrashFolder() / "files")) {
@@ -368,7 +376,7 @@ TEST_F(PosixPlatform, RecycleFailsWhenTheTrashCannotBeMadeAndNeverDeletes) {
   Write(TrashFolder(), "a file where the trash must go");
   Write(host / "kept.txt", "kept");
 
-  EXPECT_FALSE(DeleteFileEntry(Text("kept.txt"), true));
+  EXPECT_FALSE(DeleteFileEntry(File("kept.txt"), true));
   EXPECT_FALSE(SystemErrorText().empty());
   EXPECT_NE(SystemErrorText().back(), '.');
   EXPECT_EQ(Read(host / "kept.txt"), "kept");
@@ -380,14 +388,14 @@ TEST_F(PosixPlatform, RecycleFailsWhenTheTrashCannotBeMadeAndNeverDeletes) {
 TEST_F(PosixPlatform, FinalDeletionRemovesOnlyFiles) {
   Write(host / "doomed.txt", "x");
   fs::create_directories(host / "folder" / "inside");
-  ASSERT_TRUE(DeleteFileEntry(Text("doomed.txt"), false)) << SystemErrorText();
+  ASSERT_TRUE(DeleteFileEntry(File("doomed.txt"), false)) << SystemErrorText();
   EXPECT_FALSE(fs::exists(host / "doomed.txt"));
-  EXPECT_FALSE(DeleteFileEntry(Text("doomed.txt"), false));
+  EXPECT_FALSE(DeleteFileEntry(File("doomed.txt"), false));
   EXPECT_EQ(SystemErrorText(), "No such file or directory");
-  EXPECT_FALSE(DeleteFileEntry(Text("folder"), false));
-  EXPECT_FALSE(DeleteFileEntry(Text("folder"), true));
+  EXPECT_FALSE(DeleteFileEntry(File("folder"), false));
+  EXPECT_FALSE(DeleteFileEntry(File("folder"), true));
   EXPECT_TRUE(fs::is_directory(host / "folder" / "inside"));
-  EXPECT_FALSE(DeleteFileEntry("Q:\\doomed.txt", false));
+  EXPECT_FALSE(DeleteFileEntry(TreePath{"Q:", {}, "\\doomed.txt"}, false));
 }
 
 TEST_F(PosixPlatform, TextFilesAreWrittenWithCrLfAndReadByTheLineRules) {

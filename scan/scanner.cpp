@@ -99,8 +99,9 @@ bool FillSideTable(Side side, RunRecord& run, int limit) {
   // Reserved address space costs no memory until rows fill it.
   table.reserve(static_cast<size_t>(limit));
   for (size_t p = 0; p < run.folderPairTable.size(); ++p) {
-    const FolderPair& pair = run.folderPairTable[p];
+    FolderPair& pair = run.folderPairTable[p];
     const std::string& root = side == Side::Extra ? pair.extraRoot : pair.internalRoot;
+    (side == Side::Extra ? pair.extraIdentity : pair.internalIdentity) = IdentifyFolder(root);
     ScanWalk walk{run, table, limit, static_cast<int32_t>(p + 1), root.size()};
     if (!ScanFolder(walk, root)) return false;
   }

@@ -43,7 +43,7 @@ RunRecord RunOver(const std::vector<std::string>& extraRoots) {
   RunRecord run;
   run.includeSubfolders = true;
   ReadRuleLines({".tmp"}, run.exclusionRules);
-  for (const std::string& root : extraRoots) run.folderPairTable.push_back({"", root});
+  for (const std::string& root : extraRoots) run.folderPairTable.push_back({"", root, {}, {}});
   return run;
 }
 
@@ -78,7 +78,7 @@ TEST_F(ScanTest, WithoutSubfoldersOnlyTheRootsOwnFilesCount) {
 
 TEST_F(ScanTest, TheInternalSideFillsInternalFilesFromTheInternalRoots) {
   RunRecord run;
-  run.folderPairTable = {{Folder("internal", {"i.txt"}), Folder("extra", {"e.txt"})}};
+  run.folderPairTable = {{Folder("internal", {"i.txt"}), Folder("extra", {"e.txt"}), {}, {}}};
   ASSERT_TRUE(FillSideTable(Side::Internal, run));
   EXPECT_EQ(RelPaths(run.internalFiles, 1), (std::vector<std::string>{"\\i.txt"}));
   EXPECT_TRUE(run.extraFiles.empty());

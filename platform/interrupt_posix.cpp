@@ -1,0 +1,7 @@
+#include "platform/interrupt.h"
+
+void WatchInterruptions() {}
+
+bool Interrupted() {
+  return false;
+}

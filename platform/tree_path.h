@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A file of a pair, named the way every copy and deletion names it: the pair's
+// root and the path below it. Every check of an operation runs from the root
+// at the moment of the call, never from what the scan saw.
+
+// What a folder was when the scan listed it: the same folder on the same
+// volume (device and file number on POSIX; volume serial and file index on
+// Windows). A zero identity was never taken and matches no folder.
+struct FolderIdentity {
+  uint64_t volume = 0;
+  uint64_t file = 0;
+  bool operator==(const FolderIdentity&) const = default;
+};
+
+// True when now is the folder that taken was; never for an identity not taken.
+inline bool IsSameFolder(const FolderIdentity& taken, const FolderIdentity& now) {
+  return taken != FolderIdentity{} && taken == now;
+}
+
+struct TreePath {
+  std::string root;             // the pair's root as the lists hold it
+  FolderIdentity rootIdentity;  // the root as the scan found it
+  std::string relPath;          // below the root, beginning with a backslash
+};
+
+// The root and the path below it as one path text.
+inline std::string FullPath(const TreePath& path) {
+  return path.root + path.relPath;
+}
+
+// The folder's identity now; a zero identity, with SystemErrorText set
+// (errors.h), when it cannot be examined.
+FolderIdentity IdentifyFolder(const std::string& folder);

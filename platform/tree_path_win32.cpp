@@ -1,0 +1,28 @@
+#include <windows.h>
+
+#include "platform/errors_win32.h"
+#include "platform/tree_path.h"
+
+FolderIdentity IdentifyFolder(const std::string& folder) {
+  // Backup semantics open a folder; the root itself may be reached through a link.
+  HANDLE handle = CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    FailWithLastError();
+    return {};
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  bool known = GetFileInformationByHandle(handle, &information) != 0;
+  if (!known) FailWithLastError();
+  CloseHandle(handle);
+  if (!known) return {};
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    Fail(ERROR_DIRECTORY);
+    return {};
+  }
+  uint64_t file =
+      static_cast<uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
+  // The volume serial is 32 bits; the high bit marks an identity as taken.
+  return FolderIdentity{uint64_t{1} << 63 | information.dwVolumeSerialNumber, file};
+}
