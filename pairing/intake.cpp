@@ -5,6 +5,7 @@
 #include "console/orderly_stop.h"
 #include "pairing/folder_lines.h"
 #include "platform/command_line.h"
+#include "platform/drive_letters.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 
@@ -12,6 +13,14 @@ namespace {
 
 constexpr const char* listExtension = ".TXT";
 constexpr int controlFileLines = 3;
+
+// A line of a file may hold any byte; none of them reaches the screen raw.
+std::string ShownEntry(std::string entry) {
+  for (char& c : entry) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return entry;
+}
 
 // A folder-list or control file, dragged as argument 1: its used lines take
 // the place of the arguments, completed on the disk that holds the file.
@@ -60,13 +69,26 @@ void ReadCommandLine(RunRecord& run) {
                     "is more than " + std::to_string(folderPathCapacity) +
                         ". Program will be closed. Press ENTER!");
   }
+  for (const auto& argument : arguments) {
+    // Its first three characters would be taken for a drive.
+    if (LacksDriveLetter(argument)) {
+      StopWithMessage("Sorry, the folder: " + ShownEntry(argument),
+                      "has no drive letter, E: to Z: are taken. Program will be closed. "
+                      "Press ENTER!");
+    }
+  }
   run.folderPaths = arguments;
   run.activeRoot = arguments.front().substr(0, 3);
   // Dragged folders are taken as they are.
-  if (IsExistingFile(arguments.front())) ReadDraggedFile(arguments.front(), run);
+  bool fromFile = IsExistingFile(arguments.front());
+  if (fromFile) ReadDraggedFile(arguments.front(), run);
   for (const auto& folder : run.folderPaths) {
-    if (!IsExistingFolder(folder)) {
-      StopWithMessage("Sorry, the folder: " + folder,
+    // A line of a file names a folder of its own drive or none: a control
+    // byte would cut the name short, a ".." past the root or a host path
+    // would lead off the disk.
+    bool named = !fromFile || NamesFolderOnItsDrive(folder);
+    if (!named || !IsExistingFolder(folder)) {
+      StopWithMessage("Sorry, the folder: " + ShownEntry(folder),
                       "is not accessible. Program will be closed. Press ENTER!");
     }
   }

@@ -20,6 +20,8 @@
 #include "platform/copy.h"
 #include "platform/deletion.h"
 #include "platform/documents.h"
+#include "platform/drive_text.h"
+#include "platform/drives_posix.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -456,13 +458,16 @@ class ScopedEnvironment {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-TEST_F(PosixPlatform, DocumentsFolderIsDriveTextInsideADriveElseAHostPath) {
+TEST_F(PosixPlatform, DocumentsFolderIsDriveTextInsideADriveElseOnTheLetterOfItsDisk) {
   ScopedEnvironment environment;
   environment.Set("TWINFOLD_DOCUMENTS", (host / "My Docs/").c_str());
   EXPECT_EQ(DocumentsFolder(), Text("My Docs"));
   fs::path outside = Sandbox() / "elsewhere";
   environment.Set("TWINFOLD_DOCUMENTS", outside.c_str());
-  EXPECT_EQ(DocumentsFolder(), outside.string());
+  std::string documents = DocumentsFolder();
+  EXPECT_TRUE(IsDriveText(documents) && documents[0] >= 'E') << documents;
+  EXPECT_TRUE(documents.ends_with("\\elsewhere")) << documents;
+  EXPECT_EQ(HostPath(documents), fs::weakly_canonical(outside).string());
 
   environment.Set("TWINFOLD_DOCUMENTS", nullptr);
   environment.Set("HOME", host.c_str());
