@@ -14,7 +14,8 @@ namespace {
 constexpr const char* listExtension = ".TXT";
 constexpr int controlFileLines = 3;
 
-// A line of a file may hold any byte; none of them reaches the screen raw.
+// A name or a line of a file may hold any byte; no control byte of it
+// reaches the screen raw.
 std::string ShownEntry(std::string entry) {
   for (char& c : entry) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
@@ -26,7 +27,7 @@ std::string ShownEntry(std::string entry) {
 // the place of the arguments, completed on the disk that holds the file.
 void ReadDraggedFile(const std::string& path, RunRecord& run) {
   if (UpperCased(FileExtension(path)) != listExtension) {
-    StopWithMessage("Sorry, the extension of the dragged file: " + path,
+    StopWithMessage("Sorry, the extension of the dragged file: " + ShownEntry(path),
                     "is not txt. Program will be closed. Press ENTER!");
   }
   std::vector<std::string> lines;
@@ -36,18 +37,18 @@ void ReadDraggedFile(const std::string& path, RunRecord& run) {
     if (IsFolderLine(line)) used.push_back(std::move(line));
   }
   if (used.empty())
-    StopWithMessage("Sorry, the dragged file: " + path,
+    StopWithMessage("Sorry, the dragged file: " + ShownEntry(path),
                     "is empty. Program will be closed. Press ENTER!");
   if (used.front().starts_with('*')) {
     if (used.size() < controlFileLines) {
-      StopWithMessage("Sorry, the file of folderpair: " + path,
+      StopWithMessage("Sorry, the file of folderpair: " + ShownEntry(path),
                       "is too short. Program will be closed. Press ENTER!");
     }
     // Lines after the third are comments.
     run.folderPairMode = true;
     used = {used[1], used[2]};
   } else if (used.size() > folderPathCapacity) {
-    StopWithMessage("Sorry, the dragged file: " + path,
+    StopWithMessage("Sorry, the dragged file: " + ShownEntry(path),
                     "has more than " + std::to_string(folderPathCapacity) +
                         " folder lines. Program will be closed. Press ENTER!");
   }
