@@ -17,10 +17,11 @@ std::string Environment(const char* name) {
 }
 
 // A settings file that is no regular file (a fifo would hang the start) or
-// cannot be read sets nothing.
+// cannot be read sets nothing. It is the user's own, so a link to it counts.
 std::string FileText(const std::string& path) {
+  char real[PATH_MAX];
   std::string text;
-  ReadHostFile(path, text);
+  if (realpath(path.c_str(), real) != nullptr) ReadHostFile(real, text);
   return text;
 }
 

@@ -476,6 +476,10 @@ TEST_F(PosixPlatform, DocumentsFolderIsDriveTextInsideADriveElseOnTheLetterOfIts
   fs::create_directory(host / "config");
   Write(host / "config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
   EXPECT_EQ(DocumentsFolder(), Text("Dokumente"));
+  // The user's settings may be a link, as a dotfile manager makes them.
+  fs::rename(host / "config" / "user-dirs.dirs", host / "config" / "kept.dirs");
+  fs::create_symlink("kept.dirs", host / "config" / "user-dirs.dirs");
+  EXPECT_EQ(DocumentsFolder(), Text("Dokumente"));
 
   environment.Set("HOME", nullptr);
   EXPECT_EQ(DocumentsFolder(), "");
