@@ -86,10 +86,14 @@ void ShowFileLists(const RunRecord& run) {
 void SaveFileLists(const RunRecord& run) {
   WriteLine("List of all files is to be saved into the root folder of the active disk,");
   std::string path;
+  bool failed = false;
   while (true) {
     WriteText("please write a name for the list file: ");
     FlushConsole();
     std::string name = ReadLine();
+    // After a failure an empty name is the way back: a read-only or full
+    // stick would otherwise hold the user here for ever.
+    if (failed && name.empty()) return;
     if (name.find('.') == std::string::npos) name += ".txt";
     path = run.activeRoot + name;
     if (IsExistingFile(path)) {
@@ -98,6 +102,8 @@ void SaveFileLists(const RunRecord& run) {
     }
     if (WriteFileLists(run, path, fileMaximum)) break;
     WriteLine("The list file " + path + " cannot be written: " + SystemErrorText());
+    WriteLine("Write another name, or press ENTER alone to go back to the menu.");
+    failed = true;
   }
   WriteLine("The list is saved, see " + path);
 }

@@ -17,3 +17,8 @@ std::string FileExtension(std::string_view path);
 // A used line of a folder-list or control file made into a full folder path on
 // the disk whose root is root ("Z:" stands for that disk).
 std::string CompleteFolderLine(std::string line, std::string_view root);
+
+// True when a completed folder line names a folder on its own drive (a letter
+// and a colon) or share (two backslashes): no control byte, and no ".." that
+// climbs above the drive's root. Any other line names no folder at all.
+bool NamesFolderOnItsDrive(std::string_view path);

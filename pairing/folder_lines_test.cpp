@@ -72,4 +72,34 @@ TEST(CompleteFolderLine, UsesTheRootAsGivenWhenItIsShort) {
   EXPECT_EQ(CompleteFolderLine("z:\\Docs", "E:x"), "E:\\Docs");
 }
 
+TEST(NamesFolderOnItsDrive, RefusesControlBytesAndWaysOffTheDrive) {
+  using namespace std::string_view_literals;
+  struct Case {
+    std::string_view path;
+    bool named;
+  } cases[] = {
+      {"E:\\Work\\Docs", true},
+      {"E:", true},
+      {"c:Work", true},
+      {"E:\\\\Pics", true},
+      {"E:\\a\\..\\b", true},
+      {"E:\\a\\..", true},  // back at the root
+      {"E:\\.\\a", true},
+      {"\\\\server\\share\\a\\..", true},
+      {"E:\\..", false},
+      {"E:\\a\\..\\..\\b", false},
+      {"E:\\a/../../b", false},  // a slash parts names too
+      {"\\\\server\\share\\..", false},
+      {"/:/../srv/folder", false},  // no drive letter before the colon
+      {".:\\x", false},
+      {"/srv/folder", false},
+      {"Docs", false},
+      {"E:\\Docs\0junk"sv, false},
+      {"E:\\\x1b]0;title\a", false},
+      {"E:\\\x7f", false},
+      {"E:\\\xe4rger", true},  // bytes above ASCII are name characters
+  };
+  for (const auto& c : cases) EXPECT_EQ(NamesFolderOnItsDrive(c.path), c.named) << c.path;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "console/orderly_stop.h"
 #include "pairing/folder_lines.h"
 #include "platform/command_line.h"
+#include "platform/drive_letters.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 
@@ -13,11 +14,20 @@ namespace {
 constexpr const char* listExtension = ".TXT";
 constexpr int controlFileLines = 3;
 
+// A name or a line of a file may hold any byte; no control byte of it
+// reaches the screen raw.
+std::string ShownEntry(std::string entry) {
+  for (char& c : entry) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return entry;
+}
+
 // A folder-list or control file, dragged as argument 1: its used lines take
 // the place of the arguments, completed on the disk that holds the file.
 void ReadDraggedFile(const std::string& path, RunRecord& run) {
   if (UpperCased(FileExtension(path)) != listExtension) {
-    StopWithMessage("Sorry, the extension of the dragged file: " + path,
+    StopWithMessage("Sorry, the extension of the dragged file: " + ShownEntry(path),
                     "is not txt. Program will be closed. Press ENTER!");
   }
   std::vector<std::string> lines;
@@ -27,18 +37,18 @@ void ReadDraggedFile(const std::string& path, RunRecord& run) {
     if (IsFolderLine(line)) used.push_back(std::move(line));
   }
   if (used.empty())
-    StopWithMessage("Sorry, the dragged file: " + path,
+    StopWithMessage("Sorry, the dragged file: " + ShownEntry(path),
                     "is empty. Program will be closed. Press ENTER!");
   if (used.front().starts_with('*')) {
     if (used.size() < controlFileLines) {
-      StopWithMessage("Sorry, the file of folderpair: " + path,
+      StopWithMessage("Sorry, the file of folderpair: " + ShownEntry(path),
                       "is too short. Program will be closed. Press ENTER!");
     }
     // Lines after the third are comments.
     run.folderPairMode = true;
     used = {used[1], used[2]};
   } else if (used.size() > folderPathCapacity) {
-    StopWithMessage("Sorry, the dragged file: " + path,
+    StopWithMessage("Sorry, the dragged file: " + ShownEntry(path),
                     "has more than " + std::to_string(folderPathCapacity) +
                         " folder lines. Program will be closed. Press ENTER!");
   }
@@ -60,13 +70,26 @@ void ReadCommandLine(RunRecord& run) {
                     "is more than " + std::to_string(folderPathCapacity) +
                         ". Program will be closed. Press ENTER!");
   }
+  for (const auto& argument : arguments) {
+    // Its first three characters would be taken for a drive.
+    if (LacksDriveLetter(argument)) {
+      StopWithMessage("Sorry, the folder: " + ShownEntry(argument),
+                      "has no drive letter, E: to Z: are taken. Program will be closed. "
+                      "Press ENTER!");
+    }
+  }
   run.folderPaths = arguments;
   run.activeRoot = arguments.front().substr(0, 3);
   // Dragged folders are taken as they are.
-  if (IsExistingFile(arguments.front())) ReadDraggedFile(arguments.front(), run);
+  bool fromFile = IsExistingFile(arguments.front());
+  if (fromFile) ReadDraggedFile(arguments.front(), run);
   for (const auto& folder : run.folderPaths) {
-    if (!IsExistingFolder(folder)) {
-      StopWithMessage("Sorry, the folder: " + folder,
+    // A line of a file names a folder of its own drive or none: a control
+    // byte would cut the name short, a ".." past the root or a host path
+    // would lead off the disk.
+    bool named = !fromFile || NamesFolderOnItsDrive(folder);
+    if (!named || !IsExistingFolder(folder)) {
+      StopWithMessage("Sorry, the folder: " + ShownEntry(folder),
                       "is not accessible. Program will be closed. Press ENTER!");
     }
   }

@@ -5,6 +5,7 @@
 #include "console/orderly_stop.h"
 #include "platform/documents.h"
 #include "platform/files.h"
+#include "platform/folder_nesting.h"
 #include "platform/run_end.h"
 #include "platform/upper_case.h"
 
@@ -21,6 +22,40 @@ std::string MyDocumentsPath() {
 
 std::string PairLine(const FolderPair& pair) {
   return pair.internalRoot + " *** " + pair.extraRoot;
+}
+
+[[noreturn]] void StopWithoutPairs() {
+  StopWithMessage("Sorry, there are no associated folders!",
+                  "Program will be closed. Press ENTER!");
+}
+
+// What is wrong with a pair whose roots overlap; null when they do not. A
+// folder synchronized with itself deletes what it copies; one inside the
+// other, scanned with its subfolders, copies itself deeper each run.
+const char* OverlapOf(const FolderPair& pair, bool subfoldersIncluded) {
+  bool internalWithin = IsFolderWithin(pair.internalRoot, pair.extraRoot);
+  bool extraWithin = IsFolderWithin(pair.extraRoot, pair.internalRoot);
+  if (internalWithin && extraWithin) return "are one and the same folder!";
+  if (subfoldersIncluded && (internalWithin || extraWithin)) return "lie one inside the other!";
+  return nullptr;
+}
+
+// Drops each overlapping pair after a notice, as a folder without namesake
+// is dropped; the run stops when none is left.
+void DropOverlappingPairs(RunRecord& run, bool subfoldersIncluded) {
+  std::vector<FolderPair> kept;
+  for (FolderPair& pair : run.folderPairTable) {
+    const char* overlap = OverlapOf(pair, subfoldersIncluded);
+    if (overlap == nullptr) {
+      kept.push_back(std::move(pair));
+      continue;
+    }
+    UseNormalColours();
+    WriteLine("Attention, the folders " + PairLine(pair));
+    WriteLine(overlap);
+  }
+  run.folderPairTable = std::move(kept);
+  if (run.folderPairTable.empty()) StopWithoutPairs();
 }
 
 }  // namespace
@@ -49,10 +84,7 @@ std::vector<std::string> FindNamesakes(const std::vector<std::string>& entries,
     }
     namesakes.push_back(std::move(namesake));
   }
-  if (missing == entries.size()) {
-    StopWithMessage("Sorry, there are no associated folders!",
-                    "Program will be closed. Press ENTER!");
-  }
+  if (missing == entries.size()) StopWithoutPairs();
   return namesakes;
 }
 
@@ -61,13 +93,14 @@ void BuildPairTable(RunRecord& run) {
   if (run.folderPairMode) {
     // Folder 1 of the control file plays the internal side.
     run.folderPairTable.push_back({run.folderPaths[0], run.folderPaths[1], {}, {}});
-    return;
+  } else {
+    std::vector<std::string> namesakes = FindNamesakes(run.folderPaths, run.activeRoot);
+    for (size_t i = 0; i < run.folderPaths.size(); ++i) {
+      if (!namesakes[i].empty())
+        run.folderPairTable.push_back({namesakes[i], run.folderPaths[i], {}, {}});
+    }
   }
-  std::vector<std::string> namesakes = FindNamesakes(run.folderPaths, run.activeRoot);
-  for (size_t i = 0; i < run.folderPaths.size(); ++i) {
-    if (!namesakes[i].empty())
-      run.folderPairTable.push_back({namesakes[i], run.folderPaths[i], {}, {}});
-  }
+  DropOverlappingPairs(run, false);
 }
 
 void ConfirmPairs(RunRecord& run) {
@@ -92,6 +125,8 @@ void ConfirmPairs(RunRecord& run) {
     if (answer == 'N' || answer == 'S') {
       WriteLine(std::string(1, answer));
       run.includeSubfolders = answer == 'S';
+      // Roots one inside the other are harmless only without subfolders.
+      if (run.includeSubfolders) DropOverlappingPairs(run, true);
       return;
     }
   }

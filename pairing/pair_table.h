@@ -12,9 +12,12 @@
 std::vector<std::string> FindNamesakes(const std::vector<std::string>& entries,
                                        const std::string& activeRoot);
 // Fills folderPairTable from folderPaths: the two folders of a control file in
-// folder-pair mode, else each folder with its namesake.
+// folder-pair mode, else each folder with its namesake. A pair of a folder
+// with itself is dropped after a notice; the run stops when none is left.
 void BuildPairTable(RunRecord& run);
-// Shows the pairs and sets includeSubfolders from the answer.
+// Shows the pairs and sets includeSubfolders from the answer. With subfolders
+// included, a pair of roots one inside the other is dropped as BuildPairTable
+// drops a folder paired with itself.
 void ConfirmPairs(RunRecord& run);
 // The root of pair pairNo on the given side; a file's full path is this root
 // followed by its relPath.

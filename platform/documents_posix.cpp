@@ -2,12 +2,11 @@
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/documents.h"
 #include "platform/drive_text.h"
 #include "platform/drives_posix.h"
+#include "platform/files_posix.h"
 #include "platform/user_dirs.h"
 
 namespace {
@@ -17,11 +16,13 @@ std::string Environment(const char* name) {
   return value == nullptr ? "" : value;
 }
 
+// A settings file that is no regular file (a fifo would hang the start) or
+// cannot be read sets nothing. It is the user's own, so a link to it counts.
 std::string FileText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  char real[PATH_MAX];
+  std::string text;
+  if (realpath(path.c_str(), real) != nullptr) ReadHostFile(real, text);
+  return text;
 }
 
 // The host folder of the documents, empty when none can be named.
@@ -48,8 +49,10 @@ std::string DocumentsFolder() {
   }
   std::string host = NormalHostPath(folder);
   if (host.size() > 1 && host.back() == '/') host.pop_back();
-  std::string text = DriveTextOfHostPath(host);
-  if (text.empty()) return host;
+  // Outside the mapped drives its disk gets a letter, as an argument's does,
+  // so that a namesake below it has a drive text.
+  std::string text = DriveTextOfArgument(host);
+  if (!IsDriveText(text)) return "";
   if (text.back() == '\\') text.pop_back();
   return text;
 }

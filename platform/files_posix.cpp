@@ -121,11 +121,10 @@ bool CreateFolderPath(const std::string& path) {
   return false;
 }
 
-int OpenRegularFile(const std::string& text, struct stat& status) {
-  std::string host = HostPathOrFail(text);
-  if (host.empty()) return -1;
-  // Not blocking, so that a fifo put in the file's place cannot hang the read.
-  int file = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+int OpenRegularHostFile(const std::string& host, struct stat& status) {
+  // Not blocking, so that a fifo put in the file's place cannot hang the read;
+  // a link in its place is refused, so nothing is read from outside.
+  int file = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (file < 0) {
     SetSystemError(errno);
     return -1;
@@ -139,12 +138,17 @@ int OpenRegularFile(const std::string& text, struct stat& status) {
   return file;
 }
 
-bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
-  lines.clear();
+int OpenRegularFile(const std::string& text, struct stat& status) {
+  std::string host = HostPathOrFail(text);
+  if (host.empty()) return -1;
+  return OpenRegularHostFile(host, status);
+}
+
+bool ReadHostFile(const std::string& host, std::string& bytes) {
+  bytes.clear();
   struct stat status;
-  int file = OpenRegularFile(path, status);
+  int file = OpenRegularHostFile(host, status);
   if (file < 0) return false;
-  std::string bytes;
   char buffer[65536];
   for (;;) {
     ssize_t count = read(file, buffer, sizeof buffer);
@@ -156,11 +160,20 @@ bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
     if (count < 0) {
       SetSystemError(errno);
       close(file);
+      bytes.clear();
       return false;
     }
     break;
   }
   close(file);
+  return true;
+}
+
+bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  std::string host = HostPathOrFail(path);
+  std::string bytes;
+  if (host.empty() || !ReadHostFile(host, bytes)) return false;
   lines = SplitTextLines(bytes);
   return true;
 }
@@ -169,10 +182,19 @@ bool WriteTextFile(const std::string& path, const std::vector<std::string>& line
   std::string host = HostPathOrFail(path);
   if (host.empty()) return false;
   bool create = mode == WriteMode::Create;
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (create ? O_EXCL : O_APPEND);
+  // A link at the name is refused, dangling or not: the file is made in the
+  // folder named, never at the link's target.
+  int flags =
+      O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | (create ? O_EXCL : O_APPEND);
   int file = open(host.c_str(), flags, 0666);
   if (file < 0) {
     SetSystemError(errno);
+    return false;
+  }
+  struct stat status;
+  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    SetSystemError(EINVAL);
+    close(file);
     return false;
   }
   std::string text = JoinTextLines(lines);

@@ -20,6 +20,8 @@
 #include "platform/copy.h"
 #include "platform/deletion.h"
 #include "platform/documents.h"
+#include "platform/drive_text.h"
+#include "platform/drives_posix.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -456,13 +458,16 @@ class ScopedEnvironment {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-TEST_F(PosixPlatform, DocumentsFolderIsDriveTextInsideADriveElseAHostPath) {
+TEST_F(PosixPlatform, DocumentsFolderIsDriveTextInsideADriveElseOnTheLetterOfItsDisk) {
   ScopedEnvironment environment;
   environment.Set("TWINFOLD_DOCUMENTS", (host / "My Docs/").c_str());
   EXPECT_EQ(DocumentsFolder(), Text("My Docs"));
   fs::path outside = Sandbox() / "elsewhere";
   environment.Set("TWINFOLD_DOCUMENTS", outside.c_str());
-  EXPECT_EQ(DocumentsFolder(), outside.string());
+  std::string documents = DocumentsFolder();
+  EXPECT_TRUE(IsDriveText(documents) && documents[0] >= 'E') << documents;
+  EXPECT_TRUE(documents.ends_with("\\elsewhere")) << documents;
+  EXPECT_EQ(HostPath(documents), fs::weakly_canonical(outside).string());
 
   environment.Set("TWINFOLD_DOCUMENTS", nullptr);
   environment.Set("HOME", host.c_str());
@@ -470,6 +475,10 @@ TEST_F(PosixPlatform, DocumentsFolderIsDriveTextInsideADriveElseAHostPath) {
   EXPECT_EQ(DocumentsFolder(), Text("Documents"));
   fs::create_directory(host / "config");
   Write(host / "config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  EXPECT_EQ(DocumentsFolder(), Text("Dokumente"));
+  // The user's settings may be a link, as a dotfile manager makes them.
+  fs::rename(host / "config" / "user-dirs.dirs", host / "config" / "kept.dirs");
+  fs::create_symlink("kept.dirs", host / "config" / "user-dirs.dirs");
   EXPECT_EQ(DocumentsFolder(), Text("Dokumente"));
 
   environment.Set("HOME", nullptr);

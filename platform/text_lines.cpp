@@ -2,7 +2,10 @@
 
 namespace {
 constexpr char endOfText = 26;
-}
+// Editors that write UTF-8 may begin a file with it; it is no part of the
+// first line.
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+}  // namespace
 
 TextLine FirstTextLine(std::string_view bytes) {
   TextLine line;
@@ -24,6 +27,7 @@ TextLine FirstTextLine(std::string_view bytes) {
 
 std::vector<std::string> SplitTextLines(std::string_view bytes) {
   std::vector<std::string> lines;
+  if (bytes.starts_with(byteOrderMark)) bytes.remove_prefix(byteOrderMark.size());
   while (true) {
     TextLine line = FirstTextLine(bytes);
     if (!line.ended) {

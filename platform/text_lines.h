@@ -19,8 +19,8 @@ struct TextLine {
 // so far: more bytes may end it, unless the text ended.
 TextLine FirstTextLine(std::string_view bytes);
 
-// The lines of a text file's bytes. A last line without an end counts when it
-// holds anything but CRs.
+// The lines of a text file's bytes, a UTF-8 byte-order mark at the start
+// skipped. A last line without an end counts when it holds anything but CRs.
 std::vector<std::string> SplitTextLines(std::string_view bytes);
 
 // The lines, each followed by CR LF.

@@ -31,6 +31,10 @@ TEST(SplitTextLines, EndsLinesAtLfOrCrLfDropsLoneCrStopsAtCharacter26) {
       {"\x1a", {}},
       {std::string("nul\0byte\n", 9), {std::string("nul\0byte", 8)}},
       {"\xe4\xf6\n", {"\xe4\xf6"}},
+      {"\xef\xbb\xbf:~$\r\n", {":~$"}},  // a byte-order mark begins no line
+      {"\xef\xbb\xbf", {}},
+      {"\xef\xbb\xbf\xef\xbb\xbfx", {"\xef\xbb\xbfx"}},  // only the first is one
+      {"a\n\xef\xbb\xbf", {"a", "\xef\xbb\xbf"}},
   };
   for (const SplitCase& c : cases) EXPECT_EQ(SplitTextLines(c.bytes), c.lines) << c.bytes;
 }

@@ -202,7 +202,7 @@ TEST(SavedList, ExactBytesTakenNamesAndANameThatCannotBeWritten) {
                                          "List of all files is to be saved into the root "
                                          "folder of the active disk,");
   const std::string namePrompt = "please write a name for the list file: ";
-  ASSERT_GE(report.size(), 4u);
+  ASSERT_GE(report.size(), 5u);
   EXPECT_EQ(report[1],
             namePrompt + "A file of the same name already exists, please write a different name! ");
   EXPECT_TRUE(report[2].starts_with(namePrompt + "The list file E:\\missing\\list.txt cannot be "
@@ -211,8 +211,9 @@ TEST(SavedList, ExactBytesTakenNamesAndANameThatCannotBeWritten) {
   EXPECT_GT(report[2].size(), (namePrompt + "The list file E:\\missing\\list.txt cannot be "
                                             "written: ")
                                   .size());
+  EXPECT_EQ(report[3], "Write another name, or press ENTER alone to go back to the menu.");
   auto withoutS = Menu({lineCM, lineMC, lineCR, lineC0});
-  EXPECT_EQ(std::vector<std::string>(report.begin() + 3, report.end()),
+  EXPECT_EQ(std::vector<std::string>(report.begin() + 4, report.end()),
             Cat({{namePrompt + "The list is saved, see E:\\list.txt"},
                  withoutS,
                  // A second S does nothing: the same menu again.

@@ -51,8 +51,9 @@ TEST(ConsoleTerminal, KeysGiveTheCodesOfTheKeyTable) {
 TEST(ConsoleTerminal, ScreenIsTitledAndPaintedInTheNormalColours) {
   if (OnWine()) GTEST_SKIP() << "the Windows console's own sequences differ";
   Sandbox box;
+  box.Drive('E');
   // N answers the subfolder question; ENTER the closing line.
-  auto result = RunInTerminal(box, {"C:\\"}, {"N", "\r"});
+  auto result = RunInTerminal(box, {"E:\\"}, {"N", "\r"});
   ASSERT_EQ(result.status, 0) << result.output;
   const std::string& out = result.output;
   size_t title = out.find("\x1b]0;  Twinfold  2011-02-17   QX\x07");
@@ -71,7 +72,8 @@ TEST(ConsoleTerminal, ScreenIsTitledAndPaintedInTheNormalColours) {
 
 TEST(ConsoleTerminal, PipedOutputHoldsNoControlSequence) {
   Sandbox box;
-  auto result = e2e::Run(box, {"C:\\"}, "\n");
+  box.Drive('E');
+  auto result = e2e::Run(box, {"E:\\"}, "\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
   EXPECT_EQ(result.output.find('\a'), std::string::npos) << result.output;

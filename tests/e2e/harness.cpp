@@ -146,6 +146,11 @@ std::vector<std::string> Environment(Sandbox& box) {
                   (box.root / (std::string("drive_") + letter)).string());
   }
   env.push_back("TWINFOLD_DOCUMENTS=" + box.Documents().string());
+  for (const std::string& setting : box.settings) {
+    std::string name = setting.substr(0, setting.find('=') + 1);
+    std::erase_if(env, [&](const std::string& known) { return known.starts_with(name); });
+    env.push_back(setting);
+  }
   return env;
 }
 

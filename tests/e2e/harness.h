@@ -37,6 +37,9 @@ struct Sandbox {
   fs::path root;
   std::vector<char> drives;  // letters mapped so far
   std::string timeZone = "UTC";
+  // More NAME=value settings for the POSIX program, each replacing the
+  // harness's own of that name.
+  std::vector<std::string> settings;
 };
 
 struct RunResult {

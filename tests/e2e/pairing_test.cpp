@@ -369,9 +369,12 @@ TEST(Namesakes, DriveDIsNotSearchedWhenItIsTheActiveDisk) {
 TEST(Namesakes, OnlyTheCapitalDKeepsDriveDOutOfTheSearch) {
   Sandbox box;
   MakeFolders(box, 'D', {"Stick"});
-  auto lines = RunLines(e2e::Run(box, {"d:\\Stick"}, "S"));
-  auto expected = PairScreen(pairHeading, {"D:\\Stick *** d:\\Stick"}, "S");
-  EXPECT_EQ(Head(lines, expected.size()), expected);
+  // Found on D:, where it is the folder itself: a pair refused.
+  auto lines = RunLines(e2e::Run(box, {"d:\\Stick"}, "\nS\n"));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"Attention, the folders D:\\Stick *** d:\\Stick",
+                                      "are one and the same folder!",
+                                      "Sorry, there are no associated folders!", programClosed}));
 }
 
 TEST(Namesakes, AFolderWithoutNamesakeIsDroppedAfterANotice) {

@@ -37,8 +37,9 @@ std::pair<int, int> ColoursOfSequences(const std::string& out, size_t at, size_t
 TEST(WineConsole, ScreenIsTitledPaintedAndWaitsForEnter) {
   if (!OnWine()) GTEST_SKIP() << "the Windows console runs under Wine only";
   Sandbox box;
+  box.Drive('E');
   // N answers the subfolder question; ENTER the closing line.
-  auto result = RunInTerminal(box, {"C:\\"}, {"N", "\r"});
+  auto result = RunInTerminal(box, {"E:\\"}, {"N", "\r"});
   ASSERT_EQ(result.status, 0) << result.output;
   ASSERT_FALSE(result.timedOut);
   const std::string& out = result.output;
