@@ -23,7 +23,9 @@ void SetBackColour(uint8_t colour);
 // 1-based, relative to the screen buffer taken at InitConsole.
 void MoveCursor(int16_t column, int16_t row);
 
-// Text streams.
+// Text streams. A control character of the text shows as '?' (ShownText).
+// WriteLine sends its line out at once, so that it is out before the work
+// it announces.
 void WriteText(std::string_view text);
 void WriteLine(std::string_view text = {});
 void FlushConsole();
@@ -39,6 +41,10 @@ void RestoreConsole();
 // One typed line without its line end, taken as typed. At end of input the run
 // ends (EndRun).
 std::string ReadLine();
+// Drops what was typed at a console or terminal so far, so that a key
+// pressed during a long action does not answer the wait that follows. Piped
+// input is kept: it is never typed during an action.
+void DropTypedKeys();
 
 // Window requests of the screen set-up; their outcome is ignored.
 // Rows of the largest window the console could show; 0 when unknown.
@@ -57,3 +63,6 @@ int TerminalRows();
 void PaintScreen();
 // The cursor to buffer cell (x, y), counted from 0.
 void PlaceCursor(int16_t x, int16_t y);
+// The buffer row of the cursor, counted from 0; 0 on an output that is no
+// console.
+int16_t CursorRow();
