@@ -155,7 +155,7 @@ TEST(ConsoleTerminal, ACopyLineIsOutBeforeTheCopyAndPipedOutputShowsNoProgress) 
   fs::path target = copy.docs.extra / "big.bin";
   bool lineSeen = false, targetThereAtLine = true;
   auto result = e2e::Run(copy.docs.box, {"E:\\Docs"}, "NCM\n\n", 120, [&](const std::string& out) {
-    if (lineSeen || out.find(copy.line + "\n") == std::string::npos) return;
+    if (lineSeen || out.find(copy.line + (OnWine() ? "\r\n" : "\n")) == std::string::npos) return;
     lineSeen = true;
     targetThereAtLine = fs::exists(target);
   });
