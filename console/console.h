@@ -46,7 +46,8 @@ std::string ReadLine();
 // input is kept: it is never typed during an action.
 void DropTypedKeys();
 
-// Window requests of the screen set-up; their outcome is ignored.
+// Window requests of the screen set-up; their outcome is ignored. A terminal,
+// or a console whose buffer is its window, keeps the size it has.
 // Rows of the largest window the console could show; 0 when unknown.
 int LargestWindowRows();
 // The window, in buffer cells counted from 0.
@@ -55,9 +56,10 @@ void SetWindowRect(int16_t left, int16_t top, int16_t right, int16_t bottom);
 void SetTextAttribute(uint8_t attribute);
 void SetOutputCodePage(unsigned codePage);
 void SetTitle(std::string_view title);
-// Rows of the screen when the console is a terminal, whose screen cannot be
-// scrolled back under program control; 0 otherwise (a Windows console keeps a
-// scrollable buffer, an output that is no console has no screen).
+// Rows of the screen when the console is a terminal, or a console whose
+// buffer is its window (Windows Terminal): a screen that cannot be scrolled
+// back under program control. 0 otherwise (a Windows console with a larger
+// buffer can scroll, an output that is no console has no screen).
 int TerminalRows();
 // Fills the screen with blanks in the current attribute.
 void PaintScreen();

@@ -35,6 +35,9 @@ bool outputIsConsole = false;
 // Set when the console's screen buffer could not be read; the first write ends the run.
 DWORD pendingIoError = 0;
 ConsoleWindow consoleWindow;
+// A buffer that is its window (Windows Terminal, a terminal under Wine) keeps
+// no rows to scroll back to: the terminal decides its size.
+bool bufferIsWindow = false;
 uint8_t textAttribute = 0;
 std::string output;  // written but not yet flushed, UTF-8
 
@@ -250,6 +253,7 @@ void InitConsole() {
     return;
   }
   TakeStartState(buffer);
+  bufferIsWindow = buffer.srWindow.Bottom - buffer.srWindow.Top + 1 >= buffer.dwSize.Y;
   consoleWindow = ConsoleWindow{0, 0, static_cast<int16_t>(buffer.dwSize.X - 1),
                                 static_cast<int16_t>(buffer.dwSize.Y - 1)};
   textAttribute = static_cast<uint8_t>(buffer.wAttributes);
@@ -349,7 +353,7 @@ int LargestWindowRows() {
 // ends; its height stays. A window must fit its buffer at every step.
 void SetWindowRect(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!BufferInfo(info)) return;
+  if (bufferIsWindow || !BufferInfo(info)) return;
   SMALL_RECT fitting{0, 0, std::min<SHORT>(right, info.srWindow.Right - info.srWindow.Left),
                      std::min<SHORT>(bottom, info.srWindow.Bottom - info.srWindow.Top)};
   SetConsoleWindowInfo(outputHandle, TRUE, &fitting);
@@ -374,13 +378,12 @@ void SetTitle(std::string_view title) {
   if (outputIsConsole) SetConsoleTitleW(Wide(ShownText(title)).c_str());
 }
 
-// A console whose buffer is its window (Windows Terminal) cannot scroll back
-// under program control, as a terminal cannot.
+// A console whose buffer is its window cannot scroll back under program
+// control, as a terminal cannot.
 int TerminalRows() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!BufferInfo(info)) return 0;
-  int windowRows = info.srWindow.Bottom - info.srWindow.Top + 1;
-  return windowRows >= info.dwSize.Y ? windowRows : 0;
+  if (!bufferIsWindow || !BufferInfo(info)) return 0;
+  return info.dwSize.Y;
 }
 
 // In one call per buffer: cell by cell would take seconds.

@@ -121,7 +121,6 @@ TEST(ConsoleTerminal, TheTerminalGetsItsColoursAndModeBackAtEveryEnd) {
 }
 
 TEST(ConsoleTerminal, HelpBeginsOnScreenAndThePromptComesBelowIt) {
-  if (OnWine()) GTEST_SKIP() << "the Windows console's own sequences differ";
   Sandbox box;
   const int rows = 24;
   auto result = RunInTerminal(box, {}, {"\r"}, rows);
