@@ -78,6 +78,15 @@ TEST(ConsoleTerminal, PipedOutputHoldsNoControlSequence) {
   EXPECT_EQ(result.output.find('\a'), std::string::npos) << result.output;
 }
 
+TEST(ConsoleTerminal, ControlCharactersOfANameShowAsQuestionMarks) {
+  if (OnWine()) GTEST_SKIP() << "under Wine the argument ends at its escape character";
+  Sandbox box;
+  auto result = e2e::Run(box, {"E:\\No\x1b[2J\apart"}, "\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(result.output.find("E:\\No?[2J?part\n"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
+}
+
 // The last colour sequence of a terminal stream.
 std::string LastColours(const std::string& stream) {
   std::string last;
