@@ -86,20 +86,6 @@ std::string Utf8(std::wstring_view wide) {
   return text;
 }
 
-// The length of text up to its last whole UTF-8 character.
-size_t WholeCharacters(const std::string& text) {
-  size_t end = text.size();
-  size_t lead = end;
-  while (lead > 0 && end - lead < 3 &&
-         (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) {
-    --lead;
-  }
-  if (lead == 0) return end;
-  auto byte = static_cast<unsigned char>(text[lead - 1]);
-  size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-  return end - (lead - 1) < needed ? lead - 1 : end;
-}
-
 void WriteToConsole(std::string_view text) {
   std::wstring wide = Wide(text);
   for (size_t at = 0; at < wide.size();) {
@@ -127,7 +113,7 @@ void WriteToFile(std::string_view text) {
 // for its rest.
 void Flush(bool whole) {
   if (output.empty()) return;
-  size_t length = outputIsConsole && !whole ? WholeCharacters(output) : output.size();
+  size_t length = outputIsConsole && !whole ? WholeCharactersLength(output) : output.size();
   std::string text = output.substr(0, length);
   output.erase(0, length);
   if (outputIsConsole) {

@@ -40,3 +40,14 @@ size_t ShownWidth(std::string_view shown) {
   }
   return width;
 }
+
+size_t WholeCharactersLength(std::string_view text) {
+  auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  size_t end = text.size();
+  size_t lead = end;
+  while (lead > 0 && end - lead < 3 && continuation(text[lead - 1])) --lead;
+  if (lead == 0) return end;
+  auto byte = static_cast<unsigned char>(text[lead - 1]);
+  size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+  return end - (lead - 1) < needed ? lead - 1 : end;
+}

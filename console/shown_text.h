@@ -12,3 +12,7 @@ std::string ShownText(std::string_view text);
 // Cells the shown text takes on a screen: one per character, a UTF-8
 // character counted once.
 size_t ShownWidth(std::string_view shown);
+
+// The length of the text up to the end of its last whole UTF-8 character:
+// a character cut at the end is left for its rest to follow.
+size_t WholeCharactersLength(std::string_view text);

@@ -31,4 +31,22 @@ TEST(ShownText, WidthCountsCharactersNotBytes) {
   EXPECT_EQ(ShownWidth("\xc3\x84rger \xe2\x82\xac"), 7u);
 }
 
+TEST(WholeCharactersLength, LeavesACutCharacterForItsRest) {
+  struct Case {
+    std::string_view text;
+    size_t length;
+  } cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"a\xc3\xa4", 3},  // whole
+      {"a\xc3", 1},      // two-byte character cut after its start
+      {"a\xe2\x82", 1},  // three-byte character cut
+      {"a\xe2\x82\xac", 4},
+      {"a\xf0\x9f\x98", 1},  // four-byte character cut
+      {"a\xf0\x9f\x98\x80", 5},
+      {"a\x82\x82\x82\x82", 5},  // stray continuation bytes are no character to wait for
+  };
+  for (const Case& c : cases) EXPECT_EQ(WholeCharactersLength(c.text), c.length) << c.text;
+}
+
 }  // namespace
