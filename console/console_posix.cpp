@@ -364,14 +364,10 @@ int TerminalColumns() {
   return consoleWindow.right + 1;
 }
 
-// Text at the end of the line above the cursor, the cursor left where it was.
+// Text at the end of the line above the cursor, the rest of the row erased:
+// cursor saved (ESC 7), one row up, to the column, and restored (ESC 8).
 void WriteAtLineEnd(const std::string& text) {
-  Control(
-      "\x1b"
-      "7\x1b[A\x1b[" +
-      std::to_string(progressColumn + 1) + "G" + text +
-      "\x1b[K\x1b"
-      "8");
+  Control("\0337\033[A\033[" + std::to_string(progressColumn + 1) + "G" + text + "\033[K\0338");
 }
 
 }  // namespace
