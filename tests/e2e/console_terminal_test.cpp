@@ -202,5 +202,19 @@ TEST(ConsoleTerminal, ALongCopyShowsItsProgressAtTheEndOfItsLineUntilDone) {
   EXPECT_EQ(shown, 1) << result.output;
 }
 
+TEST(ConsoleTerminal, AnEnterTypedDuringTheCopyDoesNotAnswerTheClosingWait) {
+  LongCopy copy;
+  auto result = RunInTerminal(copy.docs.box, {"E:\\Docs"},
+                              std::vector<KeysAfter>{{"press S: ", "N"},
+                                                     {"control symbols: ", "CM\r"},
+                                                     {copy.line, "\r"},
+                                                     {"all done", "ok\r"}},
+                              40, 120);
+  ASSERT_EQ(result.status, 0) << result.output;
+  // The wait took the line typed after it, echoed behind its prompt.
+  std::string text = OnWine() ? DrawnText(result.output) : Plain(result.output);
+  EXPECT_NE(text.find("all done, press ENTER!ok"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace e2e
