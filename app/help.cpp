@@ -26,12 +26,15 @@ void WriteHelpLines(int lastLine) {
   UseNormalColours();
 }
 
+// Rows kept free below the text: one for the typed line, one for what comes
+// after the ENTER, so that nothing scrolls the top away.
+constexpr int rowsBelowHelp = 2;
+
 // A terminal keeps no buffer that the cursor could bring back into view, so
 // its screen is painted afresh with the rows a console would show at the top:
-// the date line and the beginning of the text. The last row stays free so that
-// nothing scrolls.
+// the date line and the beginning of the text. The cursor stays below it.
 void ShowBeginningAgain(int rows, const std::string& startLine) {
-  int helpRows = rows - 1 - linesAboveHelp;
+  int helpRows = rows - rowsBelowHelp - linesAboveHelp;
   if (helpRows < 0) return;
   PaintScreen();
   PlaceCursor(0, 0);
@@ -45,9 +48,18 @@ void ShowBeginningAgain(int rows, const std::string& startLine) {
 void ShowHelp(const std::string& startLine) {
   WriteHelpLines(helpLineCount);
   int rows = TerminalRows();
-  if (rows > 0 && rows <= linesAboveHelp + helpLineCount) ShowBeginningAgain(rows, startLine);
+  if (rows > 0) {
+    if (rows < linesAboveHelp + helpLineCount + rowsBelowHelp) ShowBeginningAgain(rows, startLine);
+    FlushConsole();
+    ReadLine();
+    EndRun();
+  }
+  // A console scrolls back to its top for the reading; what follows the run
+  // comes below the text again.
+  int16_t endRow = CursorRow();
   MoveCursor(1, 1);
   FlushConsole();
   ReadLine();
+  PlaceCursor(0, endRow);
   EndRun();
 }

@@ -45,5 +45,6 @@ void RunTwinfold() {
 
   WriteText("Date and time: " + DateTimeText(LocalNow()) + " all done, press ENTER!");
   FlushConsole();
+  DropTypedKeys();
   ReadLine();
 }

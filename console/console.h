@@ -23,7 +23,9 @@ void SetBackColour(uint8_t colour);
 // 1-based, relative to the screen buffer taken at InitConsole.
 void MoveCursor(int16_t column, int16_t row);
 
-// Text streams.
+// Text streams. A control character of the text shows as '?' (ShownText).
+// WriteLine sends its line out at once, so that it is out before the work
+// it announces.
 void WriteText(std::string_view text);
 void WriteLine(std::string_view text = {});
 void FlushConsole();
@@ -39,8 +41,13 @@ void RestoreConsole();
 // One typed line without its line end, taken as typed. At end of input the run
 // ends (EndRun).
 std::string ReadLine();
+// Drops what was typed at a console or terminal so far, so that a key
+// pressed during a long action does not answer the wait that follows. Piped
+// input is kept: it is never typed during an action.
+void DropTypedKeys();
 
-// Window requests of the screen set-up; their outcome is ignored.
+// Window requests of the screen set-up; their outcome is ignored. A terminal,
+// or a console whose buffer is its window, keeps the size it has.
 // Rows of the largest window the console could show; 0 when unknown.
 int LargestWindowRows();
 // The window, in buffer cells counted from 0.
@@ -49,11 +56,15 @@ void SetWindowRect(int16_t left, int16_t top, int16_t right, int16_t bottom);
 void SetTextAttribute(uint8_t attribute);
 void SetOutputCodePage(unsigned codePage);
 void SetTitle(std::string_view title);
-// Rows of the screen when the console is a terminal, whose screen cannot be
-// scrolled back under program control; 0 otherwise (a Windows console keeps a
-// scrollable buffer, an output that is no console has no screen).
+// Rows of the screen when the console is a terminal, or a console whose
+// buffer is its window (Windows Terminal): a screen that cannot be scrolled
+// back under program control. 0 otherwise (a Windows console with a larger
+// buffer can scroll, an output that is no console has no screen).
 int TerminalRows();
 // Fills the screen with blanks in the current attribute.
 void PaintScreen();
 // The cursor to buffer cell (x, y), counted from 0.
 void PlaceCursor(int16_t x, int16_t y);
+// The buffer row of the cursor, counted from 0; 0 on an output that is no
+// console.
+int16_t CursorRow();

@@ -10,15 +10,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "console/console.h"
+#include "console/copy_progress.h"
 #include "console/key_decoder.h"
 #include "console/key_reading.h"
 #include "console/screen.h"
+#include "console/shown_text.h"
 #include "console/typed_line.h"
+#include "platform/interrupt.h"
 #include "platform/run_end.h"
 #include "platform/text_lines.h"
 
@@ -38,6 +42,16 @@ uint8_t textAttribute = 0;
 std::string output;   // written but not yet flushed
 std::string pending;  // bytes read from standard input but not yet taken
 termios startMode{};  // the terminal's mode before the run, given back at its end
+bool terminalQuietened = false;
+bool sequencesSent = false;  // colours to give back at the end
+bool titlePushed = false;
+
+// The line last ended, for the progress at its end.
+size_t lineWidth = 0;      // cells of the line being written
+size_t lastLineWidth = 0;  // cells of the line last ended
+std::chrono::steady_clock::time_point lastLineTime;
+std::string progressShown;  // the progress text at that line's end
+int progressColumn = 0;
 
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -55,20 +69,30 @@ void WriteAll(int fd, std::string_view text) {
 void Control(const std::string& sequence) {
   if (!outputIsTerminal) return;
   FlushConsole();
+  sequencesSent = true;
   WriteAll(STDOUT_FILENO, sequence);
 }
 
 enum class ReadOutcome { bytes, timedOut, ended };
+
+// A read that an interruption broke ends the run; any other signal reads on.
+void EndIfInterrupted() {
+  if (Interrupted()) EndRun();
+}
 
 // Appends what standard input has, waiting up to timeoutMs (-1: for ever).
 ReadOutcome ReadInput(int timeoutMs) {
   while (true) {
     pollfd fd{STDIN_FILENO, POLLIN, 0};
     int ready = poll(&fd, 1, timeoutMs);
-    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 && errno == EINTR) {
+      EndIfInterrupted();
+      continue;
+    }
     if (ready == 0) return ReadOutcome::timedOut;
     char buffer[4096];
     ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) EndIfInterrupted();
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return ReadOutcome::ended;
     pending.append(buffer, static_cast<size_t>(n));
@@ -196,25 +220,13 @@ bool Opened(int fd, bool forWriting) {
   return false;
 }
 
-void GiveBackTerminal() {
-  tcsetattr(STDIN_FILENO, TCSANOW, &startMode);
-}
-
-void GiveBackTerminalAndDie(int signalNumber) {
-  GiveBackTerminal();
-  signal(signalNumber, SIG_DFL);
-  raise(signalNumber);
-}
-
 // Between reads the terminal echoes nothing, as a console does not show keys
-// pressed during a copy; Ctrl+C still stops the program there. The start mode
-// comes back at every end of the process.
+// pressed during a copy; Ctrl+C still interrupts there. The start mode comes
+// back at every end of the process (RestoreConsole).
 void QuietenTerminal() {
   startMode = TerminalMode();
-  atexit(GiveBackTerminal);
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    signal(signalNumber, GiveBackTerminalAndDie);
-  }
+  terminalQuietened = true;
+  atexit(RestoreConsole);
   // Keys arrive as typed, also between reads: no line editing, no CR to LF.
   termios quiet = startMode;
   quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
@@ -275,14 +287,21 @@ void MoveCursor(int16_t column, int16_t row) {
 }
 
 void WriteText(std::string_view text) {
-  output += text;
+  std::string shown = ShownText(text);
+  lineWidth += ShownWidth(shown);
+  output += shown;
   if (output.size() >= outputChunk) FlushConsole();
 }
 
+// Each line is out before the work it announces, on a pipe too.
 void WriteLine(std::string_view text) {
-  output += text;
+  WriteText(text);
   output += '\n';
-  if (output.size() >= outputChunk) FlushConsole();
+  lastLineWidth = lineWidth;
+  lineWidth = 0;
+  lastLineTime = std::chrono::steady_clock::now();
+  progressShown.clear();
+  FlushConsole();
 }
 
 void FlushConsole() {
@@ -316,11 +335,20 @@ void SetTextAttribute(uint8_t attribute) {
 }
 
 void SetTitle(std::string_view title) {
-  Control("\x1b]0;" + std::string(title) + "\x07");
+  if (!outputIsTerminal) return;
+  // The terminal's own title is kept on its title stack until the run ends.
+  if (!titlePushed) Control("\x1b[22;0t");
+  titlePushed = true;
+  Control("\x1b]0;" + ShownText(title) + "\x07");
 }
 
 void PaintScreen() {
   Control(ColourSequence(textAttribute) + "\x1b[2J\x1b[H");
+}
+
+// A terminal's rows are no buffer that the program could come back to.
+int16_t CursorRow() {
+  return 0;
 }
 
 void PlaceCursor(int16_t x, int16_t y) {
@@ -328,10 +356,58 @@ void PlaceCursor(int16_t x, int16_t y) {
   Control("\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H");
 }
 
-void ShowCopyProgress(uint64_t, uint64_t) {}
+namespace {
 
-void EndCopyProgress() {}
+int TerminalColumns() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return consoleWindow.right + 1;
+}
+
+// Text at the end of the line above the cursor, the rest of the row erased:
+// cursor saved (ESC 7), one row up, to the column, and restored (ESC 8).
+void WriteAtLineEnd(const std::string& text) {
+  Control("\0337\033[A\033[" + std::to_string(progressColumn + 1) + "G" + text + "\033[K\0338");
+}
+
+}  // namespace
+
+void ShowCopyProgress(uint64_t copied, uint64_t total) {
+  if (!outputIsTerminal) return;
+  auto elapsed = std::chrono::steady_clock::now() - lastLineTime;
+  int64_t elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+  std::string text = ProgressText(copied, total, elapsedMs);
+  if (text.empty() || text == progressShown) return;
+  if (progressShown.empty() &&
+      !ProgressColumn(lastLineWidth, text.size(), TerminalColumns(), progressColumn)) {
+    return;
+  }
+  WriteAtLineEnd(text);
+  progressShown = text;
+}
+
+void EndCopyProgress() {
+  if (progressShown.empty()) return;
+  WriteAtLineEnd("");
+  progressShown.clear();
+}
 
 void RestoreConsole() {
-  GiveBackTerminal();
+  // Only plain writes here: this runs on the way out, also from exit.
+  std::string sequence;
+  if (sequencesSent) sequence += "\x1b[0m";
+  if (titlePushed) sequence += "\x1b[23;0t";
+  sequencesSent = titlePushed = false;
+  if (!sequence.empty()) {
+    // Nothing is left to report a failure to.
+    [[maybe_unused]] ssize_t written = write(STDOUT_FILENO, sequence.data(), sequence.size());
+  }
+  if (terminalQuietened) tcsetattr(STDIN_FILENO, TCSANOW, &startMode);
+  terminalQuietened = false;
+}
+
+void DropTypedKeys() {
+  if (!inputIsTerminal) return;
+  TakeTypedAhead();
+  pending.clear();
 }

@@ -1,19 +1,32 @@
+// The console on Windows: the wide console functions for text, keys and the
+// title, so that every name shows right whatever the code page. Standard
+// input and output may each be a pipe or a file instead; then keys are plain
+// bytes and the output is the program's UTF-8 text.
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "console/copy_progress.h"
 #include "console/key_codes.h"
 #include "console/key_reading.h"
 #include "console/screen.h"
+#include "console/shown_text.h"
 #include "platform/run_end.h"
 #include "platform/text_lines.h"
 
 namespace {
+
+constexpr size_t outputChunk = 65536;
+// Characters per console write; older consoles refuse much longer ones.
+constexpr size_t consoleWriteChunk = 16384;
 
 HANDLE inputHandle = INVALID_HANDLE_VALUE;
 HANDLE outputHandle = INVALID_HANDLE_VALUE;
@@ -22,9 +35,31 @@ bool outputIsConsole = false;
 // Set when the console's screen buffer could not be read; the first write ends the run.
 DWORD pendingIoError = 0;
 ConsoleWindow consoleWindow;
+// A buffer that is its window (Windows Terminal, a terminal under Wine) keeps
+// no rows to scroll back to: the terminal decides its size.
+bool bufferIsWindow = false;
 uint8_t textAttribute = 0;
+std::string output;  // written but not yet flushed, UTF-8
 
-// Bytes of standard input read ahead; a console in line mode gives one line per read.
+// What the console had at the start, given back at the end (RestoreConsole).
+struct StartState {
+  bool taken = false;
+  WORD attribute = 0;
+  UINT outputCodePage = 0;
+  DWORD inputMode = 0;
+  std::wstring title;
+};
+StartState start;
+
+// The line last ended, for the progress at its end.
+size_t lineWidth = 0;
+size_t lastLineWidth = 0;
+std::chrono::steady_clock::time_point lastLineTime;
+std::string progressShown;
+COORD progressCell{0, 0};
+
+// Bytes of standard input read ahead: of a pipe or file, or the UTF-8 of
+// lines typed at the console.
 std::string pending;
 
 bool IsConsole(HANDLE handle) {
@@ -32,12 +67,76 @@ bool IsConsole(HANDLE handle) {
   return GetConsoleMode(handle, &mode) != 0;
 }
 
-// Appends the next bytes of standard input to pending; the run ends with the input.
+std::wstring Wide(std::string_view text) {
+  if (text.empty()) return {};
+  int length =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+std::string Utf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                   0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
+                      nullptr, nullptr);
+  return text;
+}
+
+void WriteToConsole(std::string_view text) {
+  std::wstring wide = Wide(text);
+  for (size_t at = 0; at < wide.size();) {
+    DWORD count = static_cast<DWORD>(std::min(consoleWriteChunk, wide.size() - at));
+    DWORD written = 0;
+    if (!WriteConsoleW(outputHandle, wide.data() + at, count, &written, nullptr) || written == 0) {
+      EndRun();
+    }
+    at += written;
+  }
+}
+
+void WriteToFile(std::string_view text) {
+  while (!text.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(outputHandle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+        written == 0) {
+      EndRun();
+    }
+    text.remove_prefix(written);
+  }
+}
+
+// Writes what is buffered; on a console a character cut at the end waits
+// for its rest.
+void Flush(bool whole) {
+  if (output.empty()) return;
+  size_t length = outputIsConsole && !whole ? WholeCharactersLength(output) : output.size();
+  std::string text = output.substr(0, length);
+  output.erase(0, length);
+  if (outputIsConsole) {
+    WriteToConsole(text);
+  } else {
+    WriteToFile(text);
+  }
+}
+
+// Appends the next bytes of a piped standard input to pending; the run ends with the input.
 void ReadInput() {
   char buffer[4096];
   DWORD length = 0;
   if (!ReadFile(inputHandle, buffer, sizeof buffer, &length, nullptr) || length == 0) EndRun();
   pending.append(buffer, length);
+}
+
+// Appends the next typed line, as UTF-8, to pending.
+void ReadConsoleText() {
+  wchar_t buffer[1024];
+  DWORD length = 0;
+  if (!ReadConsoleW(inputHandle, buffer, 1024, &length, nullptr) || length == 0) EndRun();
+  pending += Utf8(std::wstring_view(buffer, length));
 }
 
 uint8_t NextInputByte() {
@@ -47,6 +146,15 @@ uint8_t NextInputByte() {
   return byte;
 }
 
+// A key's character as the key tables know it: its byte in the console's
+// input code page.
+uint8_t CodePageByte(wchar_t character) {
+  if (character < 128) return static_cast<uint8_t>(character);
+  char byte = '?';
+  WideCharToMultiByte(GetConsoleCP(), 0, &character, 1, &byte, 1, nullptr, nullptr);
+  return static_cast<uint8_t>(byte);
+}
+
 KeyEvent KeyEventOf(const INPUT_RECORD& record) {
   KeyEvent event;
   event.isKeyEvent = (record.EventType & KEY_EVENT) != 0;
@@ -54,7 +162,7 @@ KeyEvent KeyEventOf(const INPUT_RECORD& record) {
   const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
   event.keyDown = key.bKeyDown != 0;
   event.virtualKey = key.wVirtualKeyCode;
-  event.character = static_cast<uint8_t>(key.uChar.AsciiChar);
+  event.character = CodePageByte(key.uChar.UnicodeChar);
   event.controlState = key.dwControlKeyState;
   // Wine's terminal console gives a lone Esc with character 0; Windows gives 27.
   if (event.virtualKey == VK_ESCAPE && event.character == 0 &&
@@ -72,7 +180,7 @@ uint8_t ReadConsoleKey() {
   while (true) {
     INPUT_RECORD record{};
     DWORD read = 0;
-    if (!ReadConsoleInputA(inputHandle, &record, 1, &read) || read == 0) {
+    if (!ReadConsoleInputW(inputHandle, &record, 1, &read) || read == 0) {
       SetConsoleMode(inputHandle, savedMode);
       EndRun();
     }
@@ -91,6 +199,26 @@ void HandOnAttribute() {
   SetConsoleTextAttribute(outputHandle, textAttribute);
 }
 
+bool BufferInfo(CONSOLE_SCREEN_BUFFER_INFO& info) {
+  return outputIsConsole && GetConsoleScreenBufferInfo(outputHandle, &info) != 0;
+}
+
+void TakeStartState(const CONSOLE_SCREEN_BUFFER_INFO& buffer) {
+  start.attribute = buffer.wAttributes;
+  start.outputCodePage = GetConsoleOutputCP();
+  wchar_t title[1024] = {};
+  if (GetConsoleTitleW(title, 1024) > 0) start.title = title;
+  start.taken = true;
+}
+
+// A click into the window would hold all output while it selects text.
+void LeaveQuickEdit() {
+  if (!inputIsConsole || !GetConsoleMode(inputHandle, &start.inputMode)) return;
+  if ((start.inputMode & ENABLE_QUICK_EDIT_MODE) == 0) return;
+  SetConsoleMode(inputHandle, (start.inputMode & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE)) |
+                                  ENABLE_EXTENDED_FLAGS);
+}
+
 }  // namespace
 
 void InitConsole() {
@@ -103,12 +231,15 @@ void InitConsole() {
   outputHandle = GetStdHandle(STD_OUTPUT_HANDLE);
   inputIsConsole = IsConsole(inputHandle);
   outputIsConsole = IsConsole(outputHandle);
+  LeaveQuickEdit();
   if (!outputIsConsole) return;
   CONSOLE_SCREEN_BUFFER_INFO buffer{};
   if (!GetConsoleScreenBufferInfo(outputHandle, &buffer)) {
     pendingIoError = GetLastError();
     return;
   }
+  TakeStartState(buffer);
+  bufferIsWindow = buffer.srWindow.Bottom - buffer.srWindow.Top + 1 >= buffer.dwSize.Y;
   consoleWindow = ConsoleWindow{0, 0, static_cast<int16_t>(buffer.dwSize.X - 1),
                                 static_cast<int16_t>(buffer.dwSize.Y - 1)};
   textAttribute = static_cast<uint8_t>(buffer.wAttributes);
@@ -130,7 +261,7 @@ bool KeyWaiting() {
   if (!GetNumberOfConsoleInputEvents(inputHandle, &count) || count == 0) return false;
   std::vector<INPUT_RECORD> events(count);
   DWORD copied = 0;
-  if (!PeekConsoleInputA(inputHandle, events.data(), count, &copied)) return false;
+  if (!PeekConsoleInputW(inputHandle, events.data(), count, &copied)) return false;
   for (DWORD i = 0; i < copied; ++i) {
     if (CountsAsWaitingKey(KeyEventOf(events[i]))) return true;
   }
@@ -154,16 +285,25 @@ void MoveCursor(int16_t column, int16_t row) {
 
 void WriteText(std::string_view text) {
   if (pendingIoError != 0) EndRun();
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) EndRun();
+  std::string shown = ShownText(text);
+  lineWidth += ShownWidth(shown);
+  output += shown;
+  if (output.size() >= outputChunk) Flush(false);
 }
 
+// Each line is out before the work it announces, on a pipe too.
 void WriteLine(std::string_view text) {
   WriteText(text);
-  WriteText("\r\n");
+  output += "\r\n";
+  lastLineWidth = lineWidth;
+  lineWidth = 0;
+  lastLineTime = std::chrono::steady_clock::now();
+  progressShown.clear();
+  FlushConsole();
 }
 
 void FlushConsole() {
-  if (std::fflush(stdout) != 0) EndRun();
+  Flush(true);
 }
 
 // By the text-line rule. The input ending before the line is whole ends the run.
@@ -176,8 +316,18 @@ std::string ReadLine() {
       return line.text;
     }
     if (line.textEnded) EndRun();
-    ReadInput();
+    if (inputIsConsole) {
+      ReadConsoleText();
+    } else {
+      ReadInput();
+    }
   }
+}
+
+void DropTypedKeys() {
+  if (!inputIsConsole) return;
+  FlushConsoleInputBuffer(inputHandle);
+  pending.clear();
 }
 
 int LargestWindowRows() {
@@ -185,8 +335,18 @@ int LargestWindowRows() {
   return GetLargestConsoleWindowSize(outputHandle).Y;
 }
 
+// The buffer takes the window's width, so that lines wrap where the window
+// ends; its height stays. A window must fit its buffer at every step.
 void SetWindowRect(int16_t left, int16_t top, int16_t right, int16_t bottom) {
-  if (!outputIsConsole) return;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (bufferIsWindow || !BufferInfo(info)) return;
+  SMALL_RECT fitting{0, 0, std::min<SHORT>(right, info.srWindow.Right - info.srWindow.Left),
+                     std::min<SHORT>(bottom, info.srWindow.Bottom - info.srWindow.Top)};
+  SetConsoleWindowInfo(outputHandle, TRUE, &fitting);
+  COORD size{static_cast<SHORT>(right + 1), std::max<SHORT>(info.dwSize.Y, bottom + 1)};
+  if (SetConsoleScreenBufferSize(outputHandle, size)) {
+    consoleWindow = ConsoleWindow{0, 0, right, static_cast<int16_t>(size.Y - 1)};
+  }
   SMALL_RECT window{left, top, right, bottom};
   SetConsoleWindowInfo(outputHandle, TRUE, &window);
 }
@@ -201,21 +361,26 @@ void SetOutputCodePage(unsigned codePage) {
 }
 
 void SetTitle(std::string_view title) {
-  if (outputIsConsole) SetConsoleTitleA(std::string(title).c_str());
+  if (outputIsConsole) SetConsoleTitleW(Wide(ShownText(title)).c_str());
 }
 
-// A Windows console keeps a scrollable buffer.
+// A console whose buffer is its window cannot scroll back under program
+// control, as a terminal cannot.
 int TerminalRows() {
-  return 0;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!bufferIsWindow || !BufferInfo(info)) return 0;
+  return info.dwSize.Y;
 }
 
+// In one call per buffer: cell by cell would take seconds.
 void PaintScreen() {
-  if (!outputIsConsole) return;
-  constexpr int paintWrites = 1200;
-  for (int i = 0; i < paintWrites; ++i) {
-    WriteText("                    ");
-    FlushConsole();
-  }
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!BufferInfo(info)) return;
+  FlushConsole();
+  DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(outputHandle, L' ', cells, COORD{0, 0}, &done);
+  FillConsoleOutputAttribute(outputHandle, textAttribute, cells, COORD{0, 0}, &done);
 }
 
 void PlaceCursor(int16_t x, int16_t y) {
@@ -224,8 +389,48 @@ void PlaceCursor(int16_t x, int16_t y) {
   SetConsoleCursorPosition(outputHandle, COORD{x, y});
 }
 
-void ShowCopyProgress(uint64_t, uint64_t) {}
+int16_t CursorRow() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  return BufferInfo(info) ? info.dwCursorPosition.Y : 0;
+}
 
-void EndCopyProgress() {}
+void ShowCopyProgress(uint64_t copied, uint64_t total) {
+  if (!outputIsConsole) return;
+  auto elapsed = std::chrono::steady_clock::now() - lastLineTime;
+  int64_t elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+  std::string text = ProgressText(copied, total, elapsedMs);
+  if (text.empty() || text == progressShown) return;
+  if (progressShown.empty()) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    int column = 0;
+    if (!BufferInfo(info) || info.dwCursorPosition.Y == 0 ||
+        !ProgressColumn(lastLineWidth, text.size(), info.dwSize.X, column)) {
+      return;
+    }
+    progressCell =
+        COORD{static_cast<SHORT>(column), static_cast<SHORT>(info.dwCursorPosition.Y - 1)};
+  }
+  std::wstring wide = Wide(text);
+  DWORD written = 0;
+  WriteConsoleOutputCharacterW(outputHandle, wide.data(), static_cast<DWORD>(wide.size()),
+                               progressCell, &written);
+  progressShown = text;
+}
 
-void RestoreConsole() {}
+void EndCopyProgress() {
+  if (progressShown.empty()) return;
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(outputHandle, L' ', static_cast<DWORD>(progressShown.size()),
+                              progressCell, &done);
+  progressShown.clear();
+}
+
+// Only console calls: this runs on every way out, also after an interruption.
+void RestoreConsole() {
+  if (inputIsConsole && start.inputMode != 0) SetConsoleMode(inputHandle, start.inputMode);
+  if (!start.taken) return;
+  start.taken = false;
+  SetConsoleTextAttribute(outputHandle, start.attribute);
+  if (start.outputCodePage != 0) SetConsoleOutputCP(start.outputCodePage);
+  if (!start.title.empty()) SetConsoleTitleW(start.title.c_str());
+}

@@ -20,6 +20,7 @@ void StopWithMessage(std::string_view firstLine, std::string_view secondLine, St
   }
   WriteLine(secondLine);
   FlushConsole();
+  DropTypedKeys();
   ReadLine();
   EndRun();
 }

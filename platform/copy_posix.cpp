@@ -38,12 +38,13 @@ bool CopyByBuffer(int from, int to) {
 // In the kernel where it can, else through a buffer from where that stopped.
 // The copy holds the length the source had when it was opened: a file that
 // grows meanwhile is newer than its copy's time and is copied again next run.
-bool CopyContents(int from, int to, uint64_t size) {
+bool CopyContents(int from, int to, uint64_t size, const CopyProgress& progress) {
   uint64_t done = 0;
   for (;;) {
     ssize_t count = copy_file_range(from, nullptr, to, nullptr, copyChunk, 0);
     if (count > 0) {
       done += static_cast<uint64_t>(count);
+      if (progress) progress(done, size);
       if (done >= size) return true;
       continue;
     }
@@ -93,13 +94,13 @@ int CreateTemporary(const std::string& folder, mode_t mode, std::string& tempora
 // Contents, permission bits and times of the open source into a new
 // temporary file beside the target; its name is left in temporary.
 bool WriteTemporaryCopy(int from, const struct stat& status, const std::string& target,
-                        std::string& temporary) {
+                        std::string& temporary, const CopyProgress& progress) {
   mode_t mode = status.st_mode & 07777;
   int to = CreateTemporary(FolderOfFile(target), mode & 0777, temporary);
   if (to < 0) return false;
   bool modeKept = (mode & 0777 & ~CreationMask()) == mode;
   struct timespec times[2] = {status.st_atim, status.st_mtim};
-  bool written = CopyContents(from, to, static_cast<uint64_t>(status.st_size)) &&
+  bool written = CopyContents(from, to, static_cast<uint64_t>(status.st_size), progress) &&
                  (modeKept || fchmod(to, mode) == 0) && futimens(to, times) == 0;
   int failure = errno;
   if (close(to) != 0 && written) {
@@ -124,7 +125,7 @@ bool CreateTargetFolders(const TreePath& target) {
 }
 
 bool CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget,
-                      const CopyProgress&) {
+                      const CopyProgress& progress) {
   std::string to = HostPathOrFail(FullPath(target));
   if (to.empty()) return false;
   struct stat status;
@@ -141,7 +142,7 @@ bool CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget
     }
   }
   std::string temporary;
-  bool copied = WriteTemporaryCopy(input, status, to, temporary) &&
+  bool copied = WriteTemporaryCopy(input, status, to, temporary, progress) &&
                 rename(temporary.c_str(), to.c_str()) == 0;
   int failure = errno;
   close(input);

@@ -32,6 +32,10 @@ printf '%s\r\n' "* Demo: folder (1) plays the internal disk, folder (2) the stic
 
 echo "Demo folders in $demo: internal/Documents/Demo is C:\\Documents\\Demo, stick/Demo is E:\\Demo."
 echo "Answer S to include subfolders, then try S, 12, 21, 1R or X."
+# The program paints its screen at the start: the hints stay until read.
+if [ -t 0 ]; then
+  read -r -p "Press ENTER to start the demo. " _
+fi
 echo
 TWINFOLD_DRIVE_C="$demo/internal" TWINFOLD_DRIVE_E="$demo/stick" XDG_DATA_HOME="$demo/xdg" \
   "$program" "$demo/stick/demo-pair.txt"

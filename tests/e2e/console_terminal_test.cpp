@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,144 @@ TEST(ConsoleTerminal, PipedOutputHoldsNoControlSequence) {
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
   EXPECT_EQ(result.output.find('\a'), std::string::npos) << result.output;
+}
+
+TEST(ConsoleTerminal, ControlCharactersOfANameShowAsQuestionMarks) {
+  if (OnWine()) GTEST_SKIP() << "under Wine the argument ends at its escape character";
+  Sandbox box;
+  auto result = e2e::Run(box, {"E:\\No\x1b[2J\apart"}, "\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(result.output.find("E:\\No?[2J?part\n"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
+}
+
+// The last colour sequence of a terminal stream.
+std::string LastColours(const std::string& stream) {
+  std::string last;
+  std::regex colours("\x1b\\[[0-9;]*m");
+  for (auto it = std::sregex_iterator(stream.begin(), stream.end(), colours);
+       it != std::sregex_iterator(); ++it) {
+    last = it->str();
+  }
+  return last;
+}
+
+TEST(ConsoleTerminal, TheTerminalGetsItsColoursAndModeBackAtEveryEnd) {
+  if (OnWine()) GTEST_SKIP() << "the Windows console's own sequences differ";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args, keys;
+  } cases[] = {
+      {"normal end", {"C:\\"}, {"N", "\r"}},
+      {"Esc at the question", {"C:\\"}, {"\x1b"}},
+      {"help screen", {}, {"\r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    // The shell reports the terminal's mode once the program has ended.
+    std::vector<std::string> args = {"-c", "\"$0\" \"$@\"; echo; stty -a",
+                                     std::getenv("TWINFOLD_E2E_PROGRAM")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto result = RunInTerminal(box, args, c.keys, 40, 30, "/bin/sh");
+    ASSERT_EQ(result.status, 0) << result.output;
+    size_t mode = result.output.find("speed ");
+    ASSERT_NE(mode, std::string::npos) << result.output;
+    std::string program = result.output.substr(0, mode);
+    EXPECT_EQ(LastColours(program), "\x1b[0m") << program;
+    std::string settings = result.output.substr(mode);
+    for (std::string flag : {"icanon", "echo", "isig", "icrnl"}) {
+      EXPECT_TRUE(std::regex_search(settings, std::regex("(^|\\s)" + flag + "(\\s|$)")))
+          << flag << settings;
+    }
+  }
+}
+
+TEST(ConsoleTerminal, HelpBeginsOnScreenAndThePromptComesBelowIt) {
+  Sandbox box;
+  const int rows = 24;
+  auto result = RunInTerminal(box, {}, {"\r"}, rows);
+  ASSERT_EQ(result.status, 0) << result.output;
+  TerminalScreen screen = ScreenAfter(result.output, rows);
+  EXPECT_TRUE(screen.rows[0].starts_with("Date and time: ")) << result.output;
+  EXPECT_EQ(screen.rows[2],
+            " NB: An icon of an external folder should be dragged onto the program icon.");
+  EXPECT_EQ(screen.rows[3], "     Press ENTER and try again!");
+  // The ENTER was typed on the free row below the text; the shell goes on below.
+  EXPECT_EQ(screen.rows[rows - 2], "");
+  EXPECT_EQ(screen.cursorRow, rows - 1);
+  EXPECT_EQ(screen.cursorColumn, 0);
+}
+
+// A file of 2 GiB on C:, sparse so that it costs no disk and yet takes a
+// while to copy.
+struct LongCopy {
+  LongCopy() {
+    Put(docs.internal / "big.bin", "");
+    fs::resize_file(docs.internal / "big.bin", size);
+    SetModified(docs.internal / "big.bin", baseTime);
+  }
+  static constexpr uintmax_t size = uintmax_t{2} << 30;
+  FolderPair docs;
+  const std::string line = " 1) big.bin : 2048 MB";
+};
+
+TEST(ConsoleTerminal, ACopyLineIsOutBeforeTheCopyAndPipedOutputShowsNoProgress) {
+  LongCopy copy;
+  fs::path target = copy.docs.extra / "big.bin";
+  bool lineSeen = false, targetThereAtLine = true;
+  auto result = e2e::Run(copy.docs.box, {"E:\\Docs"}, "NCM\n\n", 120, [&](const std::string& out) {
+    if (lineSeen || out.find(copy.line + (OnWine() ? "\r\n" : "\n")) == std::string::npos) return;
+    lineSeen = true;
+    targetThereAtLine = fs::exists(target);
+  });
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_TRUE(lineSeen) << result.output;
+  EXPECT_FALSE(targetThereAtLine);
+  EXPECT_EQ(fs::file_size(target), LongCopy::size);
+  EXPECT_EQ(result.output.find('%'), std::string::npos) << result.output;
+}
+
+TEST(ConsoleTerminal, ALongCopyShowsItsProgressAtTheEndOfItsLineUntilDone) {
+  if (OnWine()) GTEST_SKIP() << "the Windows console's own sequences differ";
+  LongCopy copy;
+  const int rows = 40;
+  auto result = RunInTerminal(
+      copy.docs.box, {"E:\\Docs"},
+      std::vector<KeysAfter>{{"press S: ", "N"}, {"control symbols: ", "CM\r"}, {"all done", "\r"}},
+      rows, 120);
+  ASSERT_EQ(result.status, 0) << result.output;
+  size_t line = result.output.find(copy.line + "\r\n");
+  ASSERT_NE(line, std::string::npos) << result.output;
+  std::smatch progress;
+  std::string afterLine = result.output.substr(line);
+  ASSERT_TRUE(std::regex_search(afterLine, progress,
+                                std::regex("\x1b"
+                                           "7\x1b\\[A\x1b\\[22G +[0-9]+%\x1b\\[K\x1b"
+                                           "8")))
+      << result.output;
+  // Once done the line reads as it was written.
+  TerminalScreen screen = ScreenAfter(result.output, rows);
+  int shown = 0;
+  for (const std::string& row : screen.rows) {
+    EXPECT_EQ(row.find('%'), std::string::npos) << row;
+    if (row == copy.line) ++shown;
+  }
+  EXPECT_EQ(shown, 1) << result.output;
+}
+
+TEST(ConsoleTerminal, AnEnterTypedDuringTheCopyDoesNotAnswerTheClosingWait) {
+  LongCopy copy;
+  auto result = RunInTerminal(copy.docs.box, {"E:\\Docs"},
+                              std::vector<KeysAfter>{{"press S: ", "N"},
+                                                     {"control symbols: ", "CM\r"},
+                                                     {copy.line, "\r"},
+                                                     {"all done", "ok\r"}},
+                              40, 120);
+  ASSERT_EQ(result.status, 0) << result.output;
+  // The wait took the line typed after it, echoed behind its prompt.
+  std::string text = OnWine() ? DrawnText(result.output) : Plain(result.output);
+  EXPECT_NE(text.find("all done, press ENTER!ok"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -289,7 +289,7 @@ std::vector<std::string> RunResult::Lines() const {
 }
 
 RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::string& input,
-              int timeoutSeconds) {
+              int timeoutSeconds, const OutputWatch& watch) {
   auto command = CommandOf(box, args);
   auto env = Environment(box);
   auto folder = WorkingFolder(box);
@@ -334,6 +334,7 @@ RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::str
         (i == 0 ? outFd : errFd) = -1;
       } else {
         (i == 0 ? result.output : result.errors).append(buffer, static_cast<size_t>(n));
+        if (i == 0 && watch) watch(result.output);
       }
     }
     if (inFd >= 0 && fds[2].revents != 0) {
@@ -353,9 +354,11 @@ RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::str
   return result;
 }
 
-RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
-                        const std::vector<std::string>& keys, int rows, int timeoutSeconds,
-                        const std::string& program) {
+namespace {
+
+RunResult RunStepsInTerminal(Sandbox& box, const std::vector<std::string>& args,
+                             const std::vector<KeysAfter>& steps, int rows, int timeoutSeconds,
+                             const std::string& program) {
   auto command = CommandOf(box, args, program);
   auto env = Environment(box);
   auto folder = WorkingFolder(box);
@@ -397,9 +400,13 @@ RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
     }
   };
   settle(std::chrono::milliseconds(300));
-  for (const auto& chunk : keys) {
+  for (const auto& step : steps) {
+    while (master >= 0 && result.output.find(step.after) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      readFor(std::chrono::milliseconds(50));
+    }
     if (master < 0) break;
-    if (write(master, chunk.data(), chunk.size()) < 0) break;
+    if (write(master, step.keys.data(), step.keys.size()) < 0) break;
     settle(std::chrono::milliseconds(200));
   }
   while (master >= 0 && std::chrono::steady_clock::now() < deadline) {
@@ -417,6 +424,143 @@ RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
   result.status = WaitStatus(pid, result.timedOut, deadline);
   if (OnWine()) DropCursorToggles(result.output);
   return result;
+}
+
+}  // namespace
+
+RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
+                        const std::vector<std::string>& keys, int rows, int timeoutSeconds,
+                        const std::string& program) {
+  std::vector<KeysAfter> steps;
+  for (const auto& chunk : keys) steps.push_back({"", chunk});
+  return RunStepsInTerminal(box, args, steps, rows, timeoutSeconds, program);
+}
+
+RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
+                        const std::vector<KeysAfter>& steps, int rows, int timeoutSeconds) {
+  return RunStepsInTerminal(box, args, steps, rows, timeoutSeconds, {});
+}
+
+namespace {
+
+// The numbers of a control sequence's parameters; missing ones are 0.
+std::vector<int> Parameters(const std::string& text) {
+  std::vector<int> numbers(1, 0);
+  for (char c : text) {
+    if (c == ';') {
+      numbers.push_back(0);
+    } else if (c >= '0' && c <= '9') {
+      numbers.back() = numbers.back() * 10 + (c - '0');
+    }
+  }
+  return numbers;
+}
+
+}  // namespace
+
+TerminalScreen ScreenAfter(const std::string& stream, int rows, int columns) {
+  // A cell holds one character, a UTF-8 one with all its bytes.
+  std::vector<std::vector<std::string>> cells(static_cast<size_t>(rows),
+                                              std::vector<std::string>(columns, " "));
+  int x = 0, y = 0, savedX = 0, savedY = 0;
+  auto newLine = [&] {
+    if (++y < rows) return;
+    cells.erase(cells.begin());
+    cells.emplace_back(columns, " ");
+    y = rows - 1;
+  };
+  auto clamp = [](int value, int low, int high) {
+    return value < low ? low : value > high ? high : value;
+  };
+  for (size_t i = 0; i < stream.size(); ++i) {
+    auto c = static_cast<unsigned char>(stream[i]);
+    if (c == '\x1b' && i + 1 < stream.size()) {
+      char kind = stream[++i];
+      if (kind == '7') {
+        savedX = x;
+        savedY = y;
+      } else if (kind == '8') {
+        x = savedX;
+        y = savedY;
+      } else if (kind == ']') {
+        // A title: up to BEL or ESC backslash.
+        while (i + 1 < stream.size() && stream[i + 1] != '\x07' && stream[i + 1] != '\x1b') ++i;
+        i += stream[i + 1] == '\x1b' ? 2 : 1;
+      } else if (kind == '[') {
+        size_t end = i + 1;
+        while (end < stream.size() && !(stream[end] >= '@' && stream[end] <= '~')) ++end;
+        if (end == stream.size()) break;
+        std::vector<int> p = Parameters(stream.substr(i + 1, end - i - 1));
+        int n = p[0] > 0 ? p[0] : 1;
+        switch (stream[end]) {
+          case 'H':
+          case 'f':
+            y = clamp(n - 1, 0, rows - 1);
+            x = clamp((p.size() > 1 && p[1] > 0 ? p[1] : 1) - 1, 0, columns - 1);
+            break;
+          case 'A':
+            y = clamp(y - n, 0, rows - 1);
+            break;
+          case 'B':
+            y = clamp(y + n, 0, rows - 1);
+            break;
+          case 'C':
+            x = clamp(x + n, 0, columns - 1);
+            break;
+          case 'D':
+            x = clamp(x - n, 0, columns - 1);
+            break;
+          case 'G':
+            x = clamp(n - 1, 0, columns - 1);
+            break;
+          case 'J':
+            for (int row = p[0] == 2 ? 0 : y; row < rows; ++row) {
+              for (int column = row == y && p[0] != 2 ? x : 0; column < columns; ++column) {
+                cells[static_cast<size_t>(row)][static_cast<size_t>(column)] = " ";
+              }
+            }
+            break;
+          case 'K':
+            for (int column = x; column < columns; ++column) {
+              cells[static_cast<size_t>(y)][static_cast<size_t>(column)] = " ";
+            }
+            break;
+          default:
+            break;  // colours, modes, the title stack
+        }
+        i = end;
+      }
+      continue;
+    }
+    if (c == '\r') {
+      x = 0;
+    } else if (c == '\n') {
+      newLine();
+    } else if (c == '\b') {
+      x = x > 0 ? x - 1 : 0;
+    } else if ((c & 0xC0) == 0x80) {
+      // The rest of a UTF-8 character goes with its start.
+      int last = x > 0 ? x - 1 : 0;
+      cells[static_cast<size_t>(y)][static_cast<size_t>(last)] += static_cast<char>(c);
+    } else if (c >= ' ' && c != 127) {
+      if (x == columns) {
+        x = 0;
+        newLine();
+      }
+      cells[static_cast<size_t>(y)][static_cast<size_t>(x)] = std::string(1, static_cast<char>(c));
+      ++x;
+    }
+  }
+  TerminalScreen screen;
+  for (const auto& row : cells) {
+    std::string text;
+    for (const auto& cell : row) text += cell;
+    text.erase(text.find_last_not_of(' ') + 1);
+    screen.rows.push_back(text);
+  }
+  screen.cursorRow = y;
+  screen.cursorColumn = x;
+  return screen;
 }
 
 std::vector<std::string> KeyEchoReports(const std::string& text) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,9 +62,12 @@ struct FolderPair {
   RunResult Run(const std::string& input);
 };
 
+// Called with the output so far each time more of it arrives.
+using OutputWatch = std::function<void(const std::string& output)>;
+
 // Runs the program with the arguments and the input on a pipe.
 RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::string& input,
-              int timeoutSeconds = 60);
+              int timeoutSeconds = 60, const OutputWatch& watch = {});
 
 // Runs the program in a pseudo-terminal of 80 x rows, typing each chunk of
 // keys after a pause; the output is the raw terminal stream. A program path
@@ -74,6 +78,26 @@ RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::str
 RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
                         const std::vector<std::string>& keys, int rows = 40,
                         int timeoutSeconds = 60, const std::string& program = {});
+
+// Keys typed once the terminal stream holds a text (empty: at once), for
+// keys that must wait for a long action to end.
+struct KeysAfter {
+  std::string after;
+  std::string keys;
+};
+RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
+                        const std::vector<KeysAfter>& steps, int rows, int timeoutSeconds);
+
+// The screen of an xterm-like terminal of rows x columns after the stream:
+// each row's text without its trailing blanks, and the cursor's cell. Enough
+// of the terminal for the program's own sequences: cursor moves, save and
+// restore, erasing, scrolling; colours and titles are passed over.
+struct TerminalScreen {
+  std::vector<std::string> rows;
+  int cursorRow = 0;
+  int cursorColumn = 0;
+};
+TerminalScreen ScreenAfter(const std::string& stream, int rows, int columns = 80);
 
 // The reports of the key echo tool (each key, and the line read) in the text
 // of a terminal; a key that came while the terminal was in line mode is echoed

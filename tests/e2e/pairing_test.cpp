@@ -178,9 +178,10 @@ TEST(Help, ATerminalShowsTheBeginningAgainBeforeTheWait) {
   size_t firstDate = result.output.find("Date and time: ");
   EXPECT_EQ(repaint.substr(date, 34), result.output.substr(firstDate, 34));
   EXPECT_NE(repaint.find(helpText[0], date), std::string::npos);
-  // The date line, the empty line and help lines 1 to 37 fill 39 rows.
-  EXPECT_NE(repaint.find(helpText[36], date), std::string::npos);
-  EXPECT_EQ(repaint.find(helpText[37], date), std::string::npos);
+  // The date line, the empty line and help lines 1 to 36 fill 38 rows; two
+  // stay free for the typed line and what follows it.
+  EXPECT_NE(repaint.find(helpText[35], date), std::string::npos);
+  EXPECT_EQ(repaint.find(helpText[36], date), std::string::npos);
 }
 
 struct StopCase {

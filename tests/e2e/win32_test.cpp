@@ -45,20 +45,20 @@ TEST(WineConsole, ScreenIsTitledPaintedAndWaitsForEnter) {
   const std::string& out = result.output;
   size_t title = out.find("\x1b]0;  Twinfold  2011-02-17   QX\x07");
   ASSERT_NE(title, std::string::npos) << out;
-  size_t colours = out.find("\x1b[", title);
+  // The buffer filled at once: from the top in those colours, every cell of
+  // the window blank; then the cursor home and the date line at the top.
+  size_t colours = out.find("\x1b[H\x1b[", title);
   ASSERT_NE(colours, std::string::npos) << out;
   size_t sgrEnd = colours;
   // Black on white, or light red on black on a Sunday, as on a POSIX terminal.
-  EXPECT_EQ(ColoursOfSequences(out, colours, sgrEnd),
+  EXPECT_EQ(ColoursOfSequences(out, colours + 3, sgrEnd),
             TodayIsSunday() ? std::pair(91, 40) : std::pair(30, 107))
       << out.substr(colours, 24);
-  // 1200 writes of 20 blanks in those colours, then the cursor home and the
-  // date line at the top.
   size_t home = out.find("\x1b[H", sgrEnd);
   ASSERT_NE(home, std::string::npos) << out;
   size_t blanks = 0;
   for (size_t i = sgrEnd; i < home; ++i) blanks += out[i] == ' ';
-  EXPECT_GE(blanks, 1200u * 20u);
+  EXPECT_GE(blanks, 40u * 80u);
   EXPECT_EQ(out.compare(home + 3, 15, "Date and time: "), 0) << out.substr(home, 80);
   EXPECT_NE(out.find("if the subfolders should be included then press S: N", home),
             std::string::npos)
