@@ -106,13 +106,14 @@ TEST(ConsoleTerminal, TheTerminalGetsItsColoursAndModeBackAtEveryEnd) {
     const char* name;
     std::vector<std::string> args, keys;
   } cases[] = {
-      {"normal end", {"C:\\"}, {"N", "\r"}},
-      {"Esc at the question", {"C:\\"}, {"\x1b"}},
+      {"normal end", {"E:\\"}, {"N", "\r"}},
+      {"Esc at the question", {"E:\\"}, {"\x1b"}},
       {"help screen", {}, {"\r"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox box;
+    box.Drive('E');
     // The shell reports the terminal's mode once the program has ended.
     std::vector<std::string> args = {"-c", "\"$0\" \"$@\"; echo; stty -a",
                                      std::getenv("TWINFOLD_E2E_PROGRAM")};
