@@ -695,7 +695,9 @@ TEST(Deletion, AFailedDeletionAndALaterFailedCopyShareOneLogBlock) {
   EXPECT_EQ(copy[4], "NB: C:\\Docs\\sub\\f.txt cannot be copied");
   std::string copyMessage = copy[5];
   EXPECT_EQ(copy[6], " 3) deeper\\g.txt : 0.001 KB");
-  if (clash) EXPECT_EQ(copy[7], "NB: C:\\Docs\\sub\\deeper\\g.txt cannot be copied");
+  if (clash) {
+    EXPECT_EQ(copy[7], "NB: C:\\Docs\\sub\\deeper\\g.txt cannot be copied");
+  }
   EXPECT_EQ(copy[clash ? 9 : 7],
             "NB: look the list of files that remained not deleted or copied "
             "E:\\Twinfodunprocessed.txt");

@@ -10,6 +10,12 @@
 namespace e2e {
 namespace {
 
+constexpr int64_t newer = baseTime + 3 * 86400;
+
+std::string Question(const std::string& path) {
+  return path + ": d, r, a or x? ";
+}
+
 // The SGR colour codes, foreground then background, that the sequences
 // standing together at `at` leave (Wine may send the two colours apart);
 // `end` is left behind the last of them. 39 and 49 are the defaults.
@@ -106,6 +112,89 @@ TEST(CommandLine, AQuotedPathWithBlanksIsOneArgument) {
   auto result = e2e::Run(box, {"E:\\My Docs"}, "N\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_NE(result.output.find("C:\\My Docs *** E:\\My Docs"), std::string::npos) << result.output;
+}
+
+// Names outside any one code page, and names that differ in case outside
+// ASCII only: each goes to its own file and no other.
+TEST(Names, EveryNameIsCopiedAndDeletedAsItselfAndCasePairsAcrossUnicode) {
+  FolderPair docs;
+  const std::string cyrillic = "\xd0\xb0\xd0\xb1\xd0\xb2.txt";         // абв.txt
+  const std::string cjk = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt";  // 日本語.txt
+  const std::string wideStar = "\xef\xbc\x8a.txt";                     // ＊.txt
+  Put(docs.internal / cyrillic, "cyrillic", baseTime + 40);
+  Put(docs.internal / "sub" / cjk, "cjk", baseTime + 80);
+  Put(docs.internal / "\xc3\x84rger.txt", "newer", newer);  // Ärger.txt
+  Put(docs.extra / "\xc3\xa4rger.txt", "older");            // ärger.txt
+  Put(docs.internal / "kept.txt", "kept");
+  Put(docs.extra / "kept.txt", "kept");
+  Put(docs.extra / wideStar, "star");
+  auto result = docs.Run("SCM\nMR\nd\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const std::string& out = result.output;
+  EXPECT_NE(out.find(" 1) C:\\Docs\\\xc3\x84rger.txt"), std::string::npos) << out;
+  EXPECT_NE(out.find(Question("E:\\Docs\\" + wideStar)), std::string::npos) << out;
+  EXPECT_EQ(ReadFile(docs.extra / cyrillic), "cyrillic");
+  EXPECT_EQ(Modified(docs.extra / cyrillic), baseTime + 40);
+  EXPECT_EQ(ReadFile(docs.extra / "sub" / cjk), "cjk");
+  // The update replaces its partner under the partner's own name.
+  EXPECT_EQ(ReadFile(docs.extra / "\xc3\xa4rger.txt"), "newer");
+  EXPECT_EQ(Modified(docs.extra / "\xc3\xa4rger.txt"), newer);
+  EXPECT_FALSE(fs::exists(docs.extra / "\xc3\x84rger.txt") &&
+               !fs::equivalent(docs.extra / "\xc3\x84rger.txt", docs.extra / "\xc3\xa4rger.txt"));
+  EXPECT_FALSE(fs::exists(docs.extra / wideStar));
+  EXPECT_TRUE(fs::exists(docs.box.Trash() / "files" / wideStar));
+  EXPECT_EQ(ReadFile(docs.extra / "kept.txt"), "kept");
+  EXPECT_EQ(ReadFile(docs.internal / "\xc3\x84rger.txt"), "newer");
+}
+
+// A path of 300 characters on either side, longer than the ordinary form of
+// a Windows path takes.
+TEST(Names, PathsPastTheOrdinaryLimitAreScannedCopiedAndDeleted) {
+  FolderPair docs;
+  fs::path deep;
+  std::string deepText;
+  for (char letter : std::string("abcdef")) {
+    deep /= std::string(48, letter);
+    deepText += "\\" + std::string(48, letter);
+  }
+  Put(docs.internal / deep / "new.txt", "new", baseTime + 40);
+  Put(docs.internal / deep / "upd.txt", "newer", newer);
+  Put(docs.extra / deep / "upd.txt", "older");
+  Put(docs.extra / deep / "gone.txt", "gone");
+  const std::string gone = "E:\\Docs" + deepText + "\\gone.txt";
+  // Recycled where the shell can take the path, finally otherwise.
+  auto result = docs.Run("SCM\nMR\nd\nM0\nd\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(ReadFile(docs.extra / deep / "new.txt"), "new");
+  EXPECT_EQ(Modified(docs.extra / deep / "new.txt"), baseTime + 40);
+  EXPECT_EQ(ReadFile(docs.extra / deep / "upd.txt"), "newer");
+  EXPECT_FALSE(fs::exists(docs.extra / deep / "gone.txt"));
+  const bool recycled = fs::exists(docs.box.Trash() / "files" / "gone.txt");
+  EXPECT_EQ(recycled, !OnWine());
+  if (OnWine()) {
+    EXPECT_NE(result.output.find("NB: " + gone + " cannot be recycled: "), std::string::npos)
+        << result.output;
+    EXPECT_NE(ReadFile(docs.box.Drive('E') / "Twinfodunprocessed.txt").find("RECYCLE: " + gone),
+              std::string::npos);
+  }
+}
+
+// Win32's ordinary form drops a trailing dot: a. would stand for a.
+TEST(Names, ANameWithATrailingDotIsItsOwnFile) {
+  FolderPair docs;
+  Put(docs.internal / "a", "plain");
+  Put(docs.extra / "a", "plain");
+  Put(docs.extra / "a.", "dotted");
+  Put(docs.internal / "b.", "copied");
+  // CM copies b. to the stick, M0 then deletes a. there, finally.
+  auto result = docs.Run("SCM\nM0\nd\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(result.output.find(Question("E:\\Docs\\a.") + "D"), std::string::npos) << result.output;
+  EXPECT_EQ(ReadFile(docs.extra / "b."), "copied");
+  EXPECT_FALSE(fs::exists(docs.extra / "b"));
+  EXPECT_FALSE(fs::exists(docs.extra / "a."));
+  EXPECT_EQ(ReadFile(docs.internal / "a"), "plain");
+  EXPECT_EQ(ReadFile(docs.extra / "a"), "plain");
 }
 
 }  // namespace
