@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -112,6 +115,33 @@ TEST(CommandLine, AQuotedPathWithBlanksIsOneArgument) {
   auto result = e2e::Run(box, {"E:\\My Docs"}, "N\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_NE(result.output.find("C:\\My Docs *** E:\\My Docs"), std::string::npos) << result.output;
+}
+
+// A listed file that became a folder while the question waited is refused at
+// the moment of the deletion; the folder and what it holds stay.
+TEST(Deletion, AFileSwappedForAFolderAtTheQuestionIsNotDeleted) {
+  FolderPair docs;
+  fs::path swapped = docs.internal / "a.txt";
+  Put(swapped, "a");
+  fs::create_directories(docs.extra);
+  // The saved list marks the moment after the scan; the next keys come only
+  // once the screen has been still a while.
+  fs::path list = docs.box.Drive('E') / "list.txt";
+  std::atomic<bool> done = false;
+  std::thread swapper([&] {
+    while (!done && !fs::exists(list)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (done) return;
+    fs::remove(swapped);
+    Put(swapped / "inside.txt", "inside");
+  });
+  auto result =
+      RunInTerminal(docs.box, {"E:\\Docs"}, {"S", "S\r", "list\r", "CR\r", "d", "X\r", "\r"});
+  done = true;
+  swapper.join();
+  std::string text = DrawnText(result.output);
+  EXPECT_NE(text.find("NB: C:\\Docs\\a.txt cannot be recycled: "), std::string::npos) << text;
+  EXPECT_EQ(ReadFile(swapped / "inside.txt"), "inside");
+  EXPECT_FALSE(fs::exists(docs.box.Trash() / "files" / "a.txt"));
 }
 
 // Names outside any one code page, and names that differ in case outside
