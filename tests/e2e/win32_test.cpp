@@ -209,19 +209,45 @@ TEST(Names, PathsPastTheOrdinaryLimitAreScannedCopiedAndDeleted) {
   }
 }
 
-// Win32's ordinary form drops a trailing dot: a. would stand for a.
+// A folder list saved by an editor in the ANSI code page reads as the same
+// names as one saved in UTF-8.
+TEST(Names, AFolderListIsReadAsUtf8OrElseInTheAnsiCodePage) {
+  const struct {
+    const char* what;
+    std::string line;
+  } cases[] = {
+      {"UTF-8", "\xc3\x84rger\r\n"},
+      {"code page 1252", "\xc4rger\r\n"},
+  };
+  for (const auto& c : cases) {
+    if (!OnWine() && c.line[0] == '\xc4') continue;  // POSIX names are bytes
+    Sandbox box;
+    fs::create_directories(box.Drive('C') / "\xc3\x84rger");
+    fs::create_directories(box.Drive('E') / "\xc3\x84rger");
+    WriteFile(box.Drive('E') / "list.txt", c.line);
+    auto result = e2e::Run(box, {"E:\\list.txt"}, "N\n");
+    EXPECT_EQ(result.status, 0) << c.what << result.errors;
+    EXPECT_NE(result.output.find("C:\\\xc3\x84rger *** E:\\\xc3\x84rger"), std::string::npos)
+        << c.what << result.output;
+  }
+}
+
+// Win32's ordinary form drops a trailing dot, so a. would stand for a, and
+// takes con.txt for the console.
 TEST(Names, ANameWithATrailingDotIsItsOwnFile) {
   FolderPair docs;
   Put(docs.internal / "a", "plain");
   Put(docs.extra / "a", "plain");
   Put(docs.extra / "a.", "dotted");
   Put(docs.internal / "b.", "copied");
-  // CM copies b. to the stick, M0 then deletes a. there, finally.
+  Put(docs.internal / "con.txt", "no device");
+  // CM copies b. and con.txt to the stick, M0 then deletes a. there, finally.
   auto result = docs.Run("SCM\nM0\nd\n\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_NE(result.output.find(Question("E:\\Docs\\a.") + "D"), std::string::npos) << result.output;
   EXPECT_EQ(ReadFile(docs.extra / "b."), "copied");
   EXPECT_FALSE(fs::exists(docs.extra / "b"));
+  EXPECT_EQ(ReadFile(docs.extra / "con.txt"), "no device");
   EXPECT_FALSE(fs::exists(docs.extra / "a."));
   EXPECT_EQ(ReadFile(docs.internal / "a"), "plain");
   EXPECT_EQ(ReadFile(docs.extra / "a"), "plain");
