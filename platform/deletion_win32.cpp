@@ -42,7 +42,9 @@ bool IsDeletableFile(const TreePath& file) {
   DWORD attributes = 0, reparseTag = 0;
   if (!EntryAttributes(path, attributes, reparseTag)) return false;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Fail(ERROR_ACCESS_DENIED);
-  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 || Fail(ERROR_CANT_ACCESS_FILE);
+  // A link of the name is refused; other reparse points are the file's own
+  // storage (cloud and deduplicated files), listed and deleted as files.
+  return !IsLink(attributes, reparseTag) || Fail(ERROR_CANT_ACCESS_FILE);
 }
 
 bool IsGone(const std::string& path) {

@@ -2,7 +2,7 @@
 
 #include "platform/pairing_key.h"
 #include "platform/upper_case.h"
-#include "platform/utf16.h"
+#include "platform/wide_win32.h"
 
 namespace {
 
@@ -17,18 +17,17 @@ bool IsAscii(std::string_view text) {
 
 std::string PairingKey(std::string_view path) {
   if (IsAscii(path)) return UpperCased(path);
-  std::u16string wide = Utf16FromUtf8(path);
+  std::wstring wide = Wide(path);
   // The invariant locale maps each UTF-16 unit by itself: the key keeps the
   // name's length, as the file system's own upper-case table does.
-  std::u16string upper(wide.size(), u'\0');
-  int length =
-      LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, reinterpret_cast<LPCWSTR>(wide.data()),
-                    static_cast<int>(wide.size()), reinterpret_cast<LPWSTR>(upper.data()),
-                    static_cast<int>(upper.size()), nullptr, nullptr, 0);
-  if (length <= 0) {
-    CharUpperBuffW(reinterpret_cast<LPWSTR>(wide.data()), static_cast<DWORD>(wide.size()));
-    return Utf8FromUtf16(wide);
+  std::wstring upper(wide.size(), L'\0');
+  const int length = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(),
+                                   static_cast<int>(wide.size()), upper.data(),
+                                   static_cast<int>(upper.size()), nullptr, nullptr, 0);
+  if (length > 0) {
+    upper.resize(static_cast<size_t>(length));
+    return Narrow(upper);
   }
-  upper.resize(static_cast<size_t>(length));
-  return Utf8FromUtf16(upper);
+  CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return Narrow(wide);
 }

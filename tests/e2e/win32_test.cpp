@@ -242,8 +242,13 @@ TEST(Names, ANameWithATrailingDotIsItsOwnFile) {
   Put(docs.internal / "b.", "copied");
   Put(docs.internal / "con.txt", "no device");
   // CM copies b. and con.txt to the stick, M0 then deletes a. there, finally.
-  auto result = docs.Run("SCM\nM0\nd\n\n");
+  // The shell would take a. for a: on Windows its recycling is refused first.
+  auto result = docs.Run(OnWine() ? "SCM\nMR\nd\nM0\nd\n\n" : "SCM\nM0\nd\n\n");
   ASSERT_EQ(result.status, 0) << result.errors;
+  if (OnWine()) {
+    EXPECT_NE(result.output.find("NB: E:\\Docs\\a. cannot be recycled: "), std::string::npos)
+        << result.output;
+  }
   EXPECT_NE(result.output.find(Question("E:\\Docs\\a.") + "D"), std::string::npos) << result.output;
   EXPECT_EQ(ReadFile(docs.extra / "b."), "copied");
   EXPECT_FALSE(fs::exists(docs.extra / "b"));
