@@ -48,8 +48,9 @@ bool IsDeletableFile(const TreePath& file) {
 }
 
 bool IsGone(const std::string& path) {
-  return GetFileAttributesW(SystemPath(path).c_str()) == INVALID_FILE_ATTRIBUTES &&
-         GetLastError() == ERROR_FILE_NOT_FOUND;
+  if (GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
 bool ShellDelete(const std::string& path, bool recycle) {

@@ -83,7 +83,9 @@ bool EntryAttributes(const std::string& path, DWORD& attributes, DWORD& reparseT
 }
 
 HANDLE OpenOwnFile(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
-  // Opened as it is, so that a link is seen instead of followed.
+  // Opened as it is, so that a link is seen instead of followed; its tag is
+  // read through the handle, which needs the right to read attributes.
+  access |= FILE_READ_ATTRIBUTES;
   HANDLE file = CreateFileW(SystemPath(path).c_str(), access, share, nullptr, disposition,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {

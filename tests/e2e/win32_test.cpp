@@ -117,6 +117,18 @@ TEST(CommandLine, AQuotedPathWithBlanksIsOneArgument) {
   EXPECT_NE(result.output.find("C:\\My Docs *** E:\\My Docs"), std::string::npos) << result.output;
 }
 
+TEST(CommandLine, ANameOutsideTheCodePageArrivesWhole) {
+  const std::string name =
+      "\xd0\x94\xd0\xbe\xd0\xba\xd0\xb8 \xe6\x96\x87\xe6\x9b\xb8";  // Доки 文書
+  FolderPair docs(name);
+  fs::create_directories(docs.internal);
+  fs::create_directories(docs.extra);
+  auto result = docs.Run("N\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(result.output.find("C:\\" + name + " *** E:\\" + name), std::string::npos)
+      << result.output;
+}
+
 // A listed file that became a folder while the question waited is refused at
 // the moment of the deletion; the folder and what it holds stay.
 TEST(Deletion, AFileSwappedForAFolderAtTheQuestionIsNotDeleted) {
