@@ -48,7 +48,10 @@ void WriteHeading(Side side, bool recycle, bool folderPairMode) {
 }
 
 bool DeleteOneFile(const TreePath& file, bool recycle, UnprocessedLog& log) {
-  if (WithOneRetry([&] { return DeleteFileEntry(file, recycle); })) return true;
+  // A cancel in the system's dialogue is the user's answer: it is not asked twice.
+  if (DeleteFileEntry(file, recycle) || (!DeletionCancelled() && DeleteFileEntry(file, recycle))) {
+    return true;
+  }
   std::string fullPath = FullPath(file);
   std::string message = SystemErrorText();
   WriteLine("NB: " + fullPath + " cannot be recycled: " + message);

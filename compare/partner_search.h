@@ -1,20 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "pairing/run_record.h"
 
 // Finds an internal file's partner among extraFiles: the first entry in table
-// order with the same pairNo and the same relKey (relPath with a to z
-// upper-cased). A hash index over extraFiles keeps the cost linear.
+// order with the same pairNo and the same relKey (PairingKey of relPath). A
+// hash index over extraFiles keeps the cost linear.
 
 // Open addressing with linear probing over the table it was built from; a slot
 // holds an index into that table + 1, 0 when empty. The table's pairNo and
 // relPath fields must stay as they were while the index is in use.
 struct PartnerIndex {
   const std::vector<FileEntry>& extraFiles;
+  std::vector<std::string> extraKeys;  // the relKey of each entry, in table order
   std::vector<uint32_t> slots;
   uint64_t slotMask = 0;
 };

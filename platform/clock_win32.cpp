@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/clock.h"
+#include "platform/wide_win32.h"
 
 CivilTime LocalNow() {
   SYSTEMTIME now{};
@@ -10,9 +11,7 @@ CivilTime LocalNow() {
 }
 
 std::string TimeSeparator() {
-  char separator[8] = {};
-  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIME, separator, sizeof separator) == 0) {
-    return ":";
-  }
-  return separator;
+  wchar_t separator[8] = {};
+  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIME, separator, 8) == 0) return ":";
+  return Narrow(separator);
 }

@@ -3,6 +3,9 @@
 #include "platform/copy.h"
 #include "platform/errors_win32.h"
 #include "platform/files.h"
+#include "platform/files_win32.h"
+#include "platform/interrupt.h"
+#include "platform/wide_win32.h"
 
 namespace {
 
@@ -12,14 +15,41 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, cut == 2 && path[1] == ':' ? 3 : cut);
 }
 
-// What an overwrite of the target would refuse, refused before anything is
-// written: a folder of that name, or a read-only or hidden file.
-bool TargetCanBeReplaced(const std::string& target) {
-  DWORD attributes = GetFileAttributesA(target.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-  constexpr DWORD refused =
-      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
-  return (attributes & refused) == 0 || Fail(ERROR_ACCESS_DENIED);
+// The root is still the folder the scan found, and no folder below it on the
+// way to the file is a link.
+bool IsReachable(const TreePath& file) {
+  if (!IsSameFolder(file.rootIdentity, IdentifyFolder(file.root))) {
+    return Fail(ERROR_PATH_NOT_FOUND);
+  }
+  return !CrossesLink(file.root, FullPath(file)) || Fail(ERROR_CANT_ACCESS_FILE);
+}
+
+bool IsRegularFile(DWORD attributes, DWORD reparseTag) {
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && !IsLink(attributes, reparseTag);
+}
+
+bool SourceIsRegularFile(const std::string& source, FILETIME& lastWrite) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  DWORD attributes = 0, reparseTag = 0;
+  if (!EntryAttributes(source, attributes, reparseTag)) return false;
+  if (!IsRegularFile(attributes, reparseTag)) return Fail(ERROR_CANT_ACCESS_FILE);
+  if (!GetFileAttributesExW(SystemPath(source).c_str(), GetFileExInfoStandard, &data)) {
+    return FailWithLastError();
+  }
+  lastWrite = data.ftLastWriteTime;
+  return true;
+}
+
+// What may stand at the target: nothing for a new file; for a partner, a
+// file that an overwrite replaces (no folder or link, not read-only or
+// hidden), or nothing when it went meanwhile.
+bool TargetCanBeWritten(const std::string& target, CopyTarget kind) {
+  DWORD attributes = 0, reparseTag = 0;
+  if (!EntryAttributes(target, attributes, reparseTag)) return true;
+  if (kind == CopyTarget::New) return Fail(ERROR_FILE_EXISTS);
+  constexpr DWORD refused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+  return (IsRegularFile(attributes, reparseTag) && (attributes & refused) == 0) ||
+         Fail(ERROR_ACCESS_DENIED);
 }
 
 // A name of its own beside the target, which the default rules exclude (~$
@@ -31,46 +61,67 @@ std::string TemporaryPath(const std::string& folder) {
   std::string path;
   do {
     path = stem + std::to_string(serial++) + ".tmp";
-  } while (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES);
+  } while (GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES);
   return path;
 }
 
 void RemoveTemporary(const std::string& temporary) {
-  SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-  DeleteFileA(temporary.c_str());
+  const std::wstring path = SystemPath(temporary);
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(path.c_str());
+}
+
+DWORD CALLBACK OnCopyProgress(LARGE_INTEGER total, LARGE_INTEGER copied, LARGE_INTEGER,
+                              LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, LPVOID data) {
+  if (Interrupted()) return PROGRESS_CANCEL;
+  const auto& progress = *static_cast<const CopyProgress*>(data);
+  if (progress) {
+    progress(static_cast<uint64_t>(copied.QuadPart), static_cast<uint64_t>(total.QuadPart));
+  }
+  return PROGRESS_CONTINUE;
+}
+
+// A rename may give the file the time of the rename on some stick file
+// systems: the source's time is set on the final name again.
+bool SetLastWrite(const std::string& path, const FILETIME& lastWrite) {
+  HANDLE file = CreateFileW(SystemPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return FailWithLastError();
+  bool set = SetFileTime(file, nullptr, nullptr, &lastWrite) || FailWithLastError();
+  CloseHandle(file);
+  return set;
 }
 
 }  // namespace
 
 bool CreateTargetFolders(const TreePath& target) {
+  if (!IsReachable(target)) return false;
   const std::string path = FullPath(target);
   const std::string folder = path.substr(0, path.rfind('\\') + 1);
-  // A junction where a folder must be is no folder, as a file there is none.
-  if (CrossesLink(target.root, folder)) return Fail(ERROR_CANT_ACCESS_FILE);
   return IsExistingFolder(folder) || CreateFolderPath(folder);
 }
 
-bool CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetPath, CopyTarget,
-                      const CopyProgress&) {
+bool CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetPath, CopyTarget kind,
+                      const CopyProgress& progress) {
   const std::string source = FullPath(sourcePath);
   const std::string target = FullPath(targetPath);
-  if (!TargetCanBeReplaced(target)) return false;
-  constexpr DWORD allowDecryptedDestination = 8;
-  constexpr DWORD failIfExists = 1;
-  std::string temporary = TemporaryPath(FolderOf(target));
-  // A temporary name past the path limit that the target itself keeps within
-  // would fail a copy that can be done: then the copy goes to the target.
-  if (temporary.size() >= MAX_PATH && target.size() < MAX_PATH) {
-    return CopyFileExA(source.c_str(), target.c_str(), nullptr, nullptr, nullptr,
-                       allowDecryptedDestination) ||
-           FailWithLastError();
+  FILETIME lastWrite{};
+  if (!IsReachable(sourcePath) || !IsReachable(targetPath) ||
+      !SourceIsRegularFile(source, lastWrite) || !TargetCanBeWritten(target, kind)) {
+    return false;
   }
-  if (!CopyFileExA(source.c_str(), temporary.c_str(), nullptr, nullptr, nullptr,
-                   allowDecryptedDestination | failIfExists) ||
-      !MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  constexpr DWORD allowDecryptedDestination = 8;
+  const std::string temporary = TemporaryPath(FolderOf(target));
+  // A new file's name that came meanwhile is kept: the rename then fails.
+  const DWORD replace = kind == CopyTarget::Partner ? MOVEFILE_REPLACE_EXISTING : 0;
+  if (!CopyFileExW(SystemPath(source).c_str(), SystemPath(temporary).c_str(), OnCopyProgress,
+                   const_cast<CopyProgress*>(&progress), nullptr,
+                   allowDecryptedDestination | COPY_FILE_FAIL_IF_EXISTS) ||
+      !MoveFileExW(SystemPath(temporary).c_str(), SystemPath(target).c_str(), replace)) {
     FailWithLastError();
     RemoveTemporary(temporary);
     return false;
   }
-  return true;
+  return SetLastWrite(target, lastWrite);
 }

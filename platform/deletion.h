@@ -9,3 +9,7 @@
 // is a link, or a root that is no longer the folder of its identity fails.
 // False, with SystemErrorText set (errors.h), on any failure.
 bool DeleteFileEntry(const TreePath& file, bool recycle);
+
+// True when the last DeleteFileEntry failed because the user cancelled a
+// dialogue of the system's: trying again would only ask again.
+bool DeletionCancelled();

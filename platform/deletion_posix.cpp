@@ -54,3 +54,7 @@ bool DeleteFileEntry(const TreePath& file, bool recycle) {
   SetSystemError(errno);
   return false;
 }
+
+bool DeletionCancelled() {
+  return false;
+}

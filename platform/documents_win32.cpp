@@ -4,9 +4,12 @@
 #include <shlobj.h>
 
 #include "platform/documents.h"
+#include "platform/wide_win32.h"
 
 std::string DocumentsFolder() {
-  char folder[MAX_PATH + 1] = {};
-  if (!SHGetSpecialFolderPathA(nullptr, folder, CSIDL_PERSONAL, FALSE)) return {};
-  return folder;
+  wchar_t folder[MAX_PATH + 1] = {};
+  if (SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) {
+    return {};
+  }
+  return Narrow(folder);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/errors.h"
+#include "platform/wide_win32.h"
 
 namespace {
 DWORD lastErrorCode = 0;
@@ -18,14 +19,18 @@ bool FailWithLastError() {
 }
 
 std::string SystemErrorText() {
-  constexpr DWORD longestMessage = 256;
-  char* text = nullptr;
+  constexpr size_t longestMessage = 256;
+  wchar_t* text = nullptr;
   // The system sizes the buffer: a fixed one would fail a longer message.
-  DWORD length = FormatMessageA(
+  DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, lastErrorCode, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+      nullptr, lastErrorCode, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   if (length == 0 || text == nullptr) return "System error " + std::to_string(lastErrorCode);
-  std::string message(text, std::min(length, longestMessage));
+  std::string message = Narrow(std::wstring_view(text, length));
   LocalFree(text);
+  // Cut at a character's start, never inside one.
+  size_t cut = std::min(message.size(), longestMessage);
+  while (cut < message.size() && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) --cut;
+  message.resize(cut);
   return TrimSystemMessage(message);
 }

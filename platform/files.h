@@ -6,7 +6,8 @@
 
 #include "platform/civil_time.h"
 
-// Paths are Windows texts throughout: a drive letter, a colon, backslashes.
+// Paths are Windows texts in UTF-8 throughout: a drive letter, a colon,
+// backslashes.
 // An operation that fails leaves its reason in SystemErrorText (errors.h).
 
 inline constexpr uint32_t attributeHidden = 0x02;

@@ -4,7 +4,9 @@
 
 #include "platform/errors_win32.h"
 #include "platform/files.h"
+#include "platform/files_win32.h"
 #include "platform/text_lines.h"
+#include "platform/wide_win32.h"
 
 namespace {
 
@@ -22,16 +24,9 @@ CivilTime LocalTimeOf(const FILETIME& written) {
                                     civil.wMinute, civil.wSecond, civil.wDayOfWeek});
 }
 
-// Junctions and symbolic links; other reparse points (cloud files,
-// deduplicated files) are ordinary files and folders to the user.
-bool IsLink(DWORD attributes, DWORD reparseTag) {
-  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-         (reparseTag == IO_REPARSE_TAG_MOUNT_POINT || reparseTag == IO_REPARSE_TAG_SYMLINK);
-}
-
-FolderEntry EntryOf(const WIN32_FIND_DATAA& found) {
+FolderEntry EntryOf(const WIN32_FIND_DATAW& found) {
   FolderEntry entry;
-  entry.name = found.cFileName;
+  entry.name = Narrow(found.cFileName);
   entry.attributes =
       found.dwFileAttributes & (attributeHidden | attributeSystem | attributeDirectory);
   // A junction or link is never followed, so that a scan cannot loop or leave its root.
@@ -55,17 +50,78 @@ size_t FirstFolderStart(const std::string& path) {
   return !path.empty() && path[0] == '\\' ? 1 : 0;
 }
 
+HANDLE FindFirst(const std::string& pattern, WIN32_FIND_DATAW& found) {
+  return FindFirstFileExW(SystemPath(pattern).c_str(), FindExInfoBasic, &found,
+                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+}
+
+// The bytes as UTF-8: kept when they are, read in the ANSI code page when not.
+std::string AsUtf8(const std::string& bytes) {
+  if (IsValidUtf8(bytes)) return bytes;
+  int length =
+      MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(std::max(length, 0)), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), length);
+  return Narrow(wide);
+}
+
 }  // namespace
+
+bool IsLink(DWORD attributes, DWORD reparseTag) {
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (reparseTag == IO_REPARSE_TAG_MOUNT_POINT || reparseTag == IO_REPARSE_TAG_SYMLINK);
+}
+
+bool EntryAttributes(const std::string& path, DWORD& attributes, DWORD& reparseTag) {
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirst(path, found);
+  if (search == INVALID_HANDLE_VALUE) return FailWithLastError();
+  FindClose(search);
+  attributes = found.dwFileAttributes;
+  reparseTag = found.dwReserved0;
+  return true;
+}
+
+HANDLE OpenOwnFile(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
+  // Opened as it is, so that a link is seen instead of followed; its tag is
+  // read through the handle, which needs the right to read attributes.
+  access |= FILE_READ_ATTRIBUTES;
+  HANDLE file = CreateFileW(SystemPath(path).c_str(), access, share, nullptr, disposition,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    FailWithLastError();
+    return file;
+  }
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag)) {
+    FailWithLastError();
+    CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+  }
+  if ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+      IsLink(tag.FileAttributes, tag.ReparseTag)) {
+    Fail(ERROR_CANT_ACCESS_FILE);
+    CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+  }
+  if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return file;
+  // Any other reparse point is the file's own storage (a cloud file, say),
+  // whose contents come only when it is opened the ordinary way.
+  CloseHandle(file);
+  file = CreateFileW(SystemPath(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) FailWithLastError();
+  return file;
+}
 
 bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
   entries.clear();
-  std::string pattern = folder + (EndsWithBackslash(folder) ? "*.*" : "\\*.*");
-  WIN32_FIND_DATAA found{};
-  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirst(folder + (EndsWithBackslash(folder) ? "*" : "\\*"), found);
   if (search == INVALID_HANDLE_VALUE) return FailWithLastError();
   do {
     entries.push_back(EntryOf(found));
-  } while (FindNextFileA(search, &found));
+  } while (FindNextFileW(search, &found));
   DWORD ended = GetLastError();
   FindClose(search);
   if (ended != ERROR_NO_MORE_FILES) {
@@ -76,12 +132,12 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
 }
 
 bool IsExistingFile(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool IsExistingFolder(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -90,11 +146,9 @@ bool CrossesLink(const std::string& root, const std::string& path) {
   for (size_t end = path.find('\\', root.size() + 1); end != std::string::npos;
        end = path.find('\\', end + 1)) {
     // The listing entry of the folder carries its reparse tag.
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA(path.substr(0, end).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    FindClose(search);
-    if (IsLink(found.dwFileAttributes, found.dwReserved0)) return true;
+    DWORD attributes = 0, reparseTag = 0;
+    if (!EntryAttributes(path.substr(0, end), attributes, reparseTag)) return false;
+    if (IsLink(attributes, reparseTag)) return true;
   }
   return false;
 }
@@ -104,16 +158,15 @@ bool CreateFolderPath(const std::string& path) {
     if (end < path.size() && path[end] != '\\') continue;
     std::string folder = path.substr(0, end);
     if (folder.empty() || EndsWithBackslash(folder) || IsExistingFolder(folder)) continue;
-    if (!CreateDirectoryA(folder.c_str(), nullptr)) FailWithLastError();
+    if (!CreateDirectoryW(SystemPath(folder).c_str(), nullptr)) FailWithLastError();
   }
   return IsExistingFolder(path);
 }
 
 bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return FailWithLastError();
+  HANDLE file = OpenOwnFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  if (file == INVALID_HANDLE_VALUE) return false;
   std::string bytes;
   char buffer[65536];
   DWORD count = 0;
@@ -123,16 +176,15 @@ bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
   }
   if (!read) FailWithLastError();
   CloseHandle(file);
-  if (read) lines = SplitTextLines(bytes);
+  if (read) lines = SplitTextLines(AsUtf8(bytes));
   return read;
 }
 
 bool WriteTextFile(const std::string& path, const std::vector<std::string>& lines, WriteMode mode) {
   bool append = mode == WriteMode::Append;
-  HANDLE file =
-      CreateFileA(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                  append ? OPEN_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return FailWithLastError();
+  HANDLE file = OpenOwnFile(path, append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ,
+                            append ? OPEN_ALWAYS : CREATE_NEW);
+  if (file == INVALID_HANDLE_VALUE) return false;
   std::string text = JoinTextLines(lines);
   size_t done = 0;
   bool written = true;
@@ -145,6 +197,6 @@ bool WriteTextFile(const std::string& path, const std::vector<std::string>& line
   if (!written) FailWithLastError();
   if (!CloseHandle(file) && written) written = FailWithLastError();
   // A new file that could not be written whole is not left behind half done.
-  if (!written && !append) DeleteFileA(path.c_str());
+  if (!written && !append) DeleteFileW(SystemPath(path).c_str());
   return written;
 }

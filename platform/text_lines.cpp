@@ -1,5 +1,7 @@
 #include "platform/text_lines.h"
 
+#include "platform/utf16.h"
+
 namespace {
 constexpr char endOfText = 26;
 // Editors that write UTF-8 may begin a file with it; it is no part of the
@@ -49,4 +51,12 @@ std::string JoinTextLines(const std::vector<std::string>& lines) {
     text += "\r\n";
   }
   return text;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  for (size_t at = 0, length = 0; at < bytes.size(); at += length) {
+    const char32_t point = CodePointAt(bytes, at, length);
+    if ((point == 0xFFFD && length == 1) || (point >= 0xD800 && point <= 0xDFFF)) return false;
+  }
+  return true;
 }

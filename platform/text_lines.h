@@ -25,3 +25,6 @@ std::vector<std::string> SplitTextLines(std::string_view bytes);
 
 // The lines, each followed by CR LF.
 std::string JoinTextLines(const std::vector<std::string>& lines);
+
+// True when the bytes are UTF-8 throughout: no overlong form, no surrogate.
+bool IsValidUtf8(std::string_view bytes);

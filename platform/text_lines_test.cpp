@@ -104,3 +104,24 @@ TEST(JoinTextLines, EndsEveryLineWithCrLf) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IsValidUtf8, TakesUtf8AndRefusesAnsiBytes) {
+  const struct {
+    std::string bytes;
+    bool valid;
+  } cases[] = {
+      {"", true},
+      {"plain ASCII\r\n", true},
+      {"\xef\xbb\xbf\xc3\x84rger \xd0\xb0 \xe6\x97\xa5 \xf0\x9f\x98\x80", true},
+      {"\xc4rger", false},          // Ä in an ANSI code page
+      {"\xc3", false},              // cut short
+      {"\xc0\xaf", false},          // overlong
+      {"\xed\xa0\x80", false},      // a surrogate
+      {"\xf4\x90\x80\x80", false},  // past U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
+}
+
+}  // namespace

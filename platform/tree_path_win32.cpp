@@ -2,10 +2,11 @@
 
 #include "platform/errors_win32.h"
 #include "platform/tree_path.h"
+#include "platform/wide_win32.h"
 
 FolderIdentity IdentifyFolder(const std::string& folder) {
   // Backup semantics open a folder; the root itself may be reached through a link.
-  HANDLE handle = CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
+  HANDLE handle = CreateFileW(SystemPath(folder).c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {

@@ -113,8 +113,9 @@ std::vector<std::string> WineEnvironment(Sandbox& box) {
       "USER=" + EnvOr("USER", "root"),
       "XDG_DATA_HOME=" + (box.root / "xdg").string(),
       "TZ=" + box.timeZone,
-      "LANG=C",
-      "LC_ALL=C",
+      // Under the C locale Wine shows host names outside ASCII mangled.
+      "LANG=C.UTF-8",
+      "LC_ALL=C.UTF-8",
       "TERM=xterm",
       "WINEPREFIX=" + WinePrefix().string(),
       "WINEDEBUG=-all",

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -9,6 +12,12 @@
 
 namespace e2e {
 namespace {
+
+constexpr int64_t newer = baseTime + 3 * 86400;
+
+std::string Question(const std::string& path) {
+  return path + ": d, r, a or x? ";
+}
 
 // The SGR colour codes, foreground then background, that the sequences
 // standing together at `at` leave (Wine may send the two colours apart);
@@ -107,6 +116,159 @@ TEST(CommandLine, AQuotedPathWithBlanksIsOneArgument) {
   auto result = e2e::Run(box, {"E:\\My Docs"}, "N\n");
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_NE(result.output.find("C:\\My Docs *** E:\\My Docs"), std::string::npos) << result.output;
+}
+
+TEST(CommandLine, ANameOutsideTheCodePageArrivesWhole) {
+  const std::string name =
+      "\xd0\x94\xd0\xbe\xd0\xba\xd0\xb8 \xe6\x96\x87\xe6\x9b\xb8";  // Доки 文書
+  FolderPair docs(name);
+  fs::create_directories(docs.internal);
+  fs::create_directories(docs.extra);
+  auto result = docs.Run("N\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(result.output.find("C:\\" + name + " *** E:\\" + name), std::string::npos)
+      << result.output;
+}
+
+// A listed file that became a folder while the question waited is refused at
+// the moment of the deletion; the folder and what it holds stay.
+TEST(Deletion, AFileSwappedForAFolderAtTheQuestionIsNotDeleted) {
+  FolderPair docs;
+  fs::path swapped = docs.internal / "a.txt";
+  Put(swapped, "a");
+  fs::create_directories(docs.extra);
+  // The saved list marks the moment after the scan; the next keys come only
+  // once the screen has been still a while.
+  fs::path list = docs.box.Drive('E') / "list.txt";
+  std::atomic<bool> done = false;
+  std::thread swapper([&] {
+    while (!done && !fs::exists(list)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (done) return;
+    fs::remove(swapped);
+    Put(swapped / "inside.txt", "inside");
+  });
+  auto result =
+      RunInTerminal(docs.box, {"E:\\Docs"}, {"S", "S\r", "list\r", "CR\r", "d", "X\r", "\r"});
+  done = true;
+  swapper.join();
+  std::string text = DrawnText(result.output);
+  EXPECT_NE(text.find("NB: C:\\Docs\\a.txt cannot be recycled: "), std::string::npos) << text;
+  EXPECT_EQ(ReadFile(swapped / "inside.txt"), "inside");
+  EXPECT_FALSE(fs::exists(docs.box.Trash() / "files" / "a.txt"));
+}
+
+// Names outside any one code page, and names that differ in case outside
+// ASCII only: each goes to its own file and no other.
+TEST(Names, EveryNameIsCopiedAndDeletedAsItselfAndCasePairsAcrossUnicode) {
+  FolderPair docs;
+  const std::string cyrillic = "\xd0\xb0\xd0\xb1\xd0\xb2.txt";         // абв.txt
+  const std::string cjk = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt";  // 日本語.txt
+  const std::string wideStar = "\xef\xbc\x8a.txt";                     // ＊.txt
+  Put(docs.internal / cyrillic, "cyrillic", baseTime + 40);
+  Put(docs.internal / "sub" / cjk, "cjk", baseTime + 80);
+  Put(docs.internal / "\xc3\x84rger.txt", "newer", newer);  // Ärger.txt
+  Put(docs.extra / "\xc3\xa4rger.txt", "older");            // ärger.txt
+  Put(docs.internal / "kept.txt", "kept");
+  Put(docs.extra / "kept.txt", "kept");
+  Put(docs.extra / wideStar, "star");
+  auto result = docs.Run("SCM\nMR\nd\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const std::string& out = result.output;
+  EXPECT_NE(out.find(" 1) C:\\Docs\\\xc3\x84rger.txt"), std::string::npos) << out;
+  EXPECT_NE(out.find(Question("E:\\Docs\\" + wideStar)), std::string::npos) << out;
+  EXPECT_EQ(ReadFile(docs.extra / cyrillic), "cyrillic");
+  EXPECT_EQ(Modified(docs.extra / cyrillic), baseTime + 40);
+  EXPECT_EQ(ReadFile(docs.extra / "sub" / cjk), "cjk");
+  // The update replaces its partner under the partner's own name.
+  EXPECT_EQ(ReadFile(docs.extra / "\xc3\xa4rger.txt"), "newer");
+  EXPECT_EQ(Modified(docs.extra / "\xc3\xa4rger.txt"), newer);
+  EXPECT_FALSE(fs::exists(docs.extra / "\xc3\x84rger.txt") &&
+               !fs::equivalent(docs.extra / "\xc3\x84rger.txt", docs.extra / "\xc3\xa4rger.txt"));
+  EXPECT_FALSE(fs::exists(docs.extra / wideStar));
+  EXPECT_TRUE(fs::exists(docs.box.Trash() / "files" / wideStar));
+  EXPECT_EQ(ReadFile(docs.extra / "kept.txt"), "kept");
+  EXPECT_EQ(ReadFile(docs.internal / "\xc3\x84rger.txt"), "newer");
+}
+
+// A path of 300 characters on either side, longer than the ordinary form of
+// a Windows path takes.
+TEST(Names, PathsPastTheOrdinaryLimitAreScannedCopiedAndDeleted) {
+  FolderPair docs;
+  fs::path deep;
+  std::string deepText;
+  for (char letter : std::string("abcdef")) {
+    deep /= std::string(48, letter);
+    deepText += "\\" + std::string(48, letter);
+  }
+  Put(docs.internal / deep / "new.txt", "new", baseTime + 40);
+  Put(docs.internal / deep / "upd.txt", "newer", newer);
+  Put(docs.extra / deep / "upd.txt", "older");
+  Put(docs.extra / deep / "gone.txt", "gone");
+  const std::string gone = "E:\\Docs" + deepText + "\\gone.txt";
+  // Recycled where the shell can take the path, finally otherwise.
+  auto result = docs.Run("SCM\nMR\nd\nM0\nd\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(ReadFile(docs.extra / deep / "new.txt"), "new");
+  EXPECT_EQ(Modified(docs.extra / deep / "new.txt"), baseTime + 40);
+  EXPECT_EQ(ReadFile(docs.extra / deep / "upd.txt"), "newer");
+  EXPECT_FALSE(fs::exists(docs.extra / deep / "gone.txt"));
+  const bool recycled = fs::exists(docs.box.Trash() / "files" / "gone.txt");
+  EXPECT_EQ(recycled, !OnWine());
+  if (OnWine()) {
+    EXPECT_NE(result.output.find("NB: " + gone + " cannot be recycled: "), std::string::npos)
+        << result.output;
+    EXPECT_NE(ReadFile(docs.box.Drive('E') / "Twinfodunprocessed.txt").find("RECYCLE: " + gone),
+              std::string::npos);
+  }
+}
+
+// A folder list saved by an editor in the ANSI code page reads as the same
+// names as one saved in UTF-8.
+TEST(Names, AFolderListIsReadAsUtf8OrElseInTheAnsiCodePage) {
+  const struct {
+    const char* what;
+    std::string line;
+  } cases[] = {
+      {"UTF-8", "\xc3\x84rger\r\n"},
+      {"code page 1252", "\xc4rger\r\n"},
+  };
+  for (const auto& c : cases) {
+    if (!OnWine() && c.line[0] == '\xc4') continue;  // POSIX names are bytes
+    Sandbox box;
+    fs::create_directories(box.Drive('C') / "\xc3\x84rger");
+    fs::create_directories(box.Drive('E') / "\xc3\x84rger");
+    WriteFile(box.Drive('E') / "list.txt", c.line);
+    auto result = e2e::Run(box, {"E:\\list.txt"}, "N\n");
+    EXPECT_EQ(result.status, 0) << c.what << result.errors;
+    EXPECT_NE(result.output.find("C:\\\xc3\x84rger *** E:\\\xc3\x84rger"), std::string::npos)
+        << c.what << result.output;
+  }
+}
+
+// Win32's ordinary form drops a trailing dot, so a. would stand for a, and
+// takes con.txt for the console.
+TEST(Names, ANameWithATrailingDotIsItsOwnFile) {
+  FolderPair docs;
+  Put(docs.internal / "a", "plain");
+  Put(docs.extra / "a", "plain");
+  Put(docs.extra / "a.", "dotted");
+  Put(docs.internal / "b.", "copied");
+  Put(docs.internal / "con.txt", "no device");
+  // CM copies b. and con.txt to the stick, M0 then deletes a. there, finally.
+  // The shell would take a. for a: on Windows its recycling is refused first.
+  auto result = docs.Run(OnWine() ? "SCM\nMR\nd\nM0\nd\n\n" : "SCM\nM0\nd\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  if (OnWine()) {
+    EXPECT_NE(result.output.find("NB: E:\\Docs\\a. cannot be recycled: "), std::string::npos)
+        << result.output;
+  }
+  EXPECT_NE(result.output.find(Question("E:\\Docs\\a.") + "D"), std::string::npos) << result.output;
+  EXPECT_EQ(ReadFile(docs.extra / "b."), "copied");
+  EXPECT_FALSE(fs::exists(docs.extra / "b"));
+  EXPECT_EQ(ReadFile(docs.extra / "con.txt"), "no device");
+  EXPECT_FALSE(fs::exists(docs.extra / "a."));
+  EXPECT_EQ(ReadFile(docs.internal / "a"), "plain");
+  EXPECT_EQ(ReadFile(docs.extra / "a"), "plain");
 }
 
 }  // namespace
