@@ -14,20 +14,11 @@ namespace {
 constexpr const char* listExtension = ".TXT";
 constexpr int controlFileLines = 3;
 
-// A name or a line of a file may hold any byte; no control byte of it
-// reaches the screen raw.
-std::string ShownEntry(std::string entry) {
-  for (char& c : entry) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return entry;
-}
-
 // A folder-list or control file, dragged as argument 1: its used lines take
 // the place of the arguments, completed on the disk that holds the file.
 void ReadDraggedFile(const std::string& path, RunRecord& run) {
   if (UpperCased(FileExtension(path)) != listExtension) {
-    StopWithMessage("Sorry, the extension of the dragged file: " + ShownEntry(path),
+    StopWithMessage("Sorry, the extension of the dragged file: " + path,
                     "is not txt. Program will be closed. Press ENTER!");
   }
   std::vector<std::string> lines;
@@ -37,18 +28,18 @@ void ReadDraggedFile(const std::string& path, RunRecord& run) {
     if (IsFolderLine(line)) used.push_back(std::move(line));
   }
   if (used.empty())
-    StopWithMessage("Sorry, the dragged file: " + ShownEntry(path),
+    StopWithMessage("Sorry, the dragged file: " + path,
                     "is empty. Program will be closed. Press ENTER!");
   if (used.front().starts_with('*')) {
     if (used.size() < controlFileLines) {
-      StopWithMessage("Sorry, the file of folderpair: " + ShownEntry(path),
+      StopWithMessage("Sorry, the file of folderpair: " + path,
                       "is too short. Program will be closed. Press ENTER!");
     }
     // Lines after the third are comments.
     run.folderPairMode = true;
     used = {used[1], used[2]};
   } else if (used.size() > folderPathCapacity) {
-    StopWithMessage("Sorry, the dragged file: " + ShownEntry(path),
+    StopWithMessage("Sorry, the dragged file: " + path,
                     "has more than " + std::to_string(folderPathCapacity) +
                         " folder lines. Program will be closed. Press ENTER!");
   }
@@ -73,7 +64,7 @@ void ReadCommandLine(RunRecord& run) {
   for (const auto& argument : arguments) {
     // Its first three characters would be taken for a drive.
     if (LacksDriveLetter(argument)) {
-      StopWithMessage("Sorry, the folder: " + ShownEntry(argument),
+      StopWithMessage("Sorry, the folder: " + argument,
                       "has no drive letter, E: to Z: are taken. Program will be closed. "
                       "Press ENTER!");
     }
@@ -89,7 +80,7 @@ void ReadCommandLine(RunRecord& run) {
     // would lead off the disk.
     bool named = !fromFile || NamesFolderOnItsDrive(folder);
     if (!named || !IsExistingFolder(folder)) {
-      StopWithMessage("Sorry, the folder: " + ShownEntry(folder),
+      StopWithMessage("Sorry, the folder: " + folder,
                       "is not accessible. Program will be closed. Press ENTER!");
     }
   }
