@@ -5,7 +5,8 @@
 #include "platform/errors.h"
 
 namespace {
-DWORD lastErrorCode = 0;
+// One per thread: the two sides are scanned at once.
+thread_local DWORD lastErrorCode = 0;
 }  // namespace
 
 bool Fail(DWORD code) {

@@ -1,13 +1,19 @@
 #include "scan/scanner.h"
 
+#include <set>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "console/orderly_stop.h"
 #include "platform/civil_time.h"
+#include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/folder_walk.h"
+#include "platform/upper_case.h"
 #include "scan/exclusion.h"
 
 namespace {
@@ -15,14 +21,23 @@ namespace {
 constexpr uint32_t leftOutAttributes = attributeHidden | attributeSystem;
 constexpr const char* leftOutNotice =
     "Names holding a backslash or a control character are left out in ";
+// Trash and system folders that sit directly below a drive root on sticks
+// and disks: their files belong to no one's folders.
+constexpr std::string_view driveRootTrash[] = {"$RECYCLE.BIN", "SYSTEM VOLUME INFORMATION",
+                                               ".TRASH"};
+constexpr std::string_view trashOfUser = ".TRASH-";
 
-// One walk below one root of a side: what it reads and the table it fills.
+// One walk below one root of a side: what it reads and what it fills.
 struct ScanWalk {
   const RunRecord& run;
   std::vector<FileEntry>& table;
+  SideScan& found;
   int limit;
+  const std::atomic<bool>* abandon;
   int32_t pairNo;
-  size_t rootLength;
+  bool atDriveRoot;
+  FolderWalk folders;
+  std::string relFolder;  // below the root, each folder after a backslash
 };
 
 bool HasWindowsText(const std::string& name) {
@@ -30,6 +45,19 @@ bool HasWindowsText(const std::string& name) {
     if (c == '\\' || static_cast<unsigned char>(c) < 32) return false;
   }
   return true;
+}
+
+bool IsDriveRoot(const std::string& root) {
+  return (root.size() == 2 || (root.size() == 3 && root[2] == '\\')) && root[1] == ':';
+}
+
+bool IsTrashFolder(const std::string& name) {
+  const std::string upper = UpperCased(name);
+  for (std::string_view trash : driveRootTrash) {
+    if (upper == trash) return true;
+  }
+  if (!upper.starts_with(trashOfUser) || upper.size() == trashOfUser.size()) return false;
+  return upper.find_first_not_of("0123456789", trashOfUser.size()) == std::string::npos;
 }
 
 const char* ScanningLine(Side side, bool folderPairMode) {
@@ -40,31 +68,40 @@ const char* ScanningLine(Side side, bool folderPairMode) {
 
 // Files go straight into the side table: the path below the root is all that
 // is kept, never the full path beside it. False past the limit.
-bool AddFile(ScanWalk& walk, const std::string& folder, const FolderEntry& entry) {
+bool AddFile(ScanWalk& walk, const FolderEntry& entry) {
   // One table holds every pair of a side, so it caps the count below one root too.
   if (walk.table.size() >= static_cast<size_t>(walk.limit)) return false;
   FileEntry& file = walk.table.emplace_back();
-  const size_t folderPartLength = folder.size() - walk.rootLength;
-  file.relPath.reserve(folderPartLength + 1 + entry.name.size());
-  file.relPath.append(folder, walk.rootLength, folderPartLength).append(1, '\\').append(entry.name);
+  file.relPath.reserve(walk.relFolder.size() + 1 + entry.name.size());
+  file.relPath.append(walk.relFolder).append(1, '\\').append(entry.name);
   file.size = entry.size;
   file.age = DayNumber(entry.lastWrite);
   file.pairNo = walk.pairNo;
   return true;
 }
 
-// Appends the accepted files of the folder (and, with includeSubfolders, of
-// the folders below it) to the walk's table. False past the limit.
-bool ScanFolder(ScanWalk& walk, const std::string& folder) {
+// Appends the accepted files of the walk's current folder (and, with
+// includeSubfolders, of the folders below it) to the walk's table. False past
+// the limit or once abandoned.
+bool ScanFolder(ScanWalk& walk) {
+  if (walk.abandon != nullptr && walk.abandon->load(std::memory_order_relaxed)) return false;
   std::vector<std::string> subfolders;
   {
     std::vector<FolderEntry> entries;
-    if (!ListFolderEntries(folder, entries)) return true;
+    if (!ListWalkFolder(walk.folders, entries)) {
+      // Said, and remembered, so that the other side's files below the same
+      // place are neither offered as new nor copied over.
+      walk.found.notices.push_back("Attention, the folder " + WalkFolderText(walk.folders) +
+                                   " cannot be read: " + SystemErrorText());
+      walk.found.unlisted.push_back({walk.pairNo, walk.relFolder});
+      return true;
+    }
+    const bool belowDriveRoot = walk.atDriveRoot && walk.folders.names.empty();
     bool leftOutNoted = false;
     for (FolderEntry& entry : entries) {
       if (entry.name == "." || entry.name == "..") continue;
       bool isFolder = (entry.attributes & attributeDirectory) != 0;
-      if (isFolder ? !walk.run.includeSubfolders
+      if (isFolder ? !walk.run.includeSubfolders || (belowDriveRoot && IsTrashFolder(entry.name))
                    : (entry.attributes & leftOutAttributes) != 0 ||
                          IsExcludedName(entry.name, walk.run.exclusionRules)) {
         continue;
@@ -72,7 +109,8 @@ bool ScanFolder(ScanWalk& walk, const std::string& folder) {
       // Such a name has no Windows text and would break the lines of the
       // program's files; say so once for the folder.
       if (!HasWindowsText(entry.name)) {
-        if (!leftOutNoted) WriteLine(leftOutNotice + folder);
+        if (!leftOutNoted)
+          walk.found.notices.push_back(leftOutNotice + WalkFolderText(walk.folders));
         leftOutNoted = true;
         continue;
       }
@@ -80,38 +118,89 @@ bool ScanFolder(ScanWalk& walk, const std::string& folder) {
         subfolders.push_back(std::move(entry.name));
         continue;
       }
-      if (!AddFile(walk, folder, entry)) return false;
+      if (!AddFile(walk, entry)) return false;
     }
   }
   // The listing is released before descending, so only the names of pending
   // subfolders stay held along the path of the walk.
-  for (const std::string& name : subfolders) {
-    if (!ScanFolder(walk, folder + "\\" + name)) return false;
+  const size_t relFolderLength = walk.relFolder.size();
+  for (std::string& name : subfolders) {
+    walk.relFolder.append(1, '\\').append(name);
+    walk.folders.names.push_back(std::move(name));
+    const bool within = ScanFolder(walk);
+    walk.folders.names.pop_back();
+    walk.relFolder.resize(relFolderLength);
+    if (!within) return false;
   }
   return true;
 }
 
 }  // namespace
 
-bool FillSideTable(Side side, RunRecord& run, int limit) {
+SideScan FillSideTable(Side side, RunRecord& run, int limit, const std::atomic<bool>* abandon) {
   std::vector<FileEntry>& table = side == Side::Extra ? run.extraFiles : run.internalFiles;
   table.clear();
   // Reserved address space costs no memory until rows fill it.
   table.reserve(static_cast<size_t>(limit));
-  for (size_t p = 0; p < run.folderPairTable.size(); ++p) {
+  SideScan found;
+  for (size_t p = 0; p < run.folderPairTable.size() && found.withinLimit; ++p) {
     FolderPair& pair = run.folderPairTable[p];
     const std::string& root = side == Side::Extra ? pair.extraRoot : pair.internalRoot;
     (side == Side::Extra ? pair.extraIdentity : pair.internalIdentity) = IdentifyFolder(root);
-    ScanWalk walk{run, table, limit, static_cast<int32_t>(p + 1), root.size()};
-    if (!ScanFolder(walk, root)) return false;
+    ScanWalk walk{run,
+                  table,
+                  found,
+                  limit,
+                  abandon,
+                  static_cast<int32_t>(p + 1),
+                  IsDriveRoot(root),
+                  FolderWalk{root, {}, {}},
+                  {}};
+    found.withinLimit = ScanFolder(walk);
+    EndWalk(walk.folders);
   }
-  return true;
+  return found;
 }
 
-void ScanSide(Side side, RunRecord& run) {
-  WriteLine(ScanningLine(side, run.folderPairMode));
+void KeepOutBelow(std::vector<FileEntry>& table, const std::vector<UnlistedFolder>& unlisted) {
+  if (unlisted.empty()) return;
+  std::set<std::pair<int32_t, std::string>> places;
+  for (const UnlistedFolder& folder : unlisted) {
+    places.emplace(folder.pairNo, UpperCased(folder.relFolder));
+  }
+  std::erase_if(table, [&](const FileEntry& file) {
+    const std::string key = UpperCased(file.relPath);
+    for (size_t end = key.find('\\'); end != std::string::npos; end = key.find('\\', end + 1)) {
+      if (places.contains({file.pairNo, key.substr(0, end)})) return true;
+    }
+    return false;
+  });
+}
+
+void ScanSides(RunRecord& run) {
+  // The extramemory's line comes first and the internal disk's when the
+  // extramemory is done, each side's notices after its own line, as if the
+  // sides were walked one after the other.
+  WriteLine(ScanningLine(Side::Extra, run.folderPairMode));
   FlushConsole();
-  if (!FillSideTable(side, run)) StopAtLimit(fileLimitPerRoot);
+  std::atomic<bool> abandon{false};
+  SideScan internal;
+  std::thread internalScan(
+      [&] { internal = FillSideTable(Side::Internal, run, fileLimitPerRoot, &abandon); });
+  const SideScan extra = FillSideTable(Side::Extra, run);
+  for (const std::string& notice : extra.notices) WriteLine(notice);
+  if (!extra.withinLimit) {
+    abandon.store(true);
+    internalScan.join();
+    StopAtLimit(fileLimitPerRoot);
+  }
+  WriteLine(ScanningLine(Side::Internal, run.folderPairMode));
+  FlushConsole();
+  internalScan.join();
+  for (const std::string& notice : internal.notices) WriteLine(notice);
+  if (!internal.withinLimit) StopAtLimit(fileLimitPerRoot);
+  KeepOutBelow(run.internalFiles, extra.unlisted);
+  KeepOutBelow(run.extraFiles, internal.unlisted);
 }
 
 void StopAtLimit(int limit) {
