@@ -1,5 +1,8 @@
 #include "scan/scanner.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -26,11 +29,14 @@ constexpr const char* leftOutNotice =
 constexpr std::string_view driveRootTrash[] = {"$RECYCLE.BIN", "SYSTEM VOLUME INFORMATION",
                                                ".TRASH"};
 constexpr std::string_view trashOfUser = ".TRASH-";
+// Large enough that the blocks' own cost vanishes, small enough for a few files.
+constexpr size_t pathBlockSize = size_t{1} << 20;
 
 // One walk below one root of a side: what it reads and what it fills.
 struct ScanWalk {
   const RunRecord& run;
   std::vector<FileEntry>& table;
+  PathStore& paths;
   SideScan& found;
   int limit;
   const std::atomic<bool>* abandon;
@@ -66,14 +72,31 @@ const char* ScanningLine(Side side, bool folderPairMode) {
   return folderPairMode ? "Scanning folder 1 ..." : "Scanning internal disk ...";
 }
 
+// The folder, a backslash and the name, kept in the store.
+std::string_view StorePath(PathStore& store, std::string_view folder, std::string_view name) {
+  const size_t length = folder.size() + 1 + name.size();
+  if (store.free < length) {
+    const size_t size = std::max(pathBlockSize, length);
+    store.blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+    store.next = store.blocks.back().get();
+    store.free = size;
+  }
+  char* start = store.next;
+  std::memcpy(start, folder.data(), folder.size());
+  start[folder.size()] = '\\';
+  std::memcpy(start + folder.size() + 1, name.data(), name.size());
+  store.next += length;
+  store.free -= length;
+  return {start, length};
+}
+
 // Files go straight into the side table: the path below the root is all that
 // is kept, never the full path beside it. False past the limit.
 bool AddFile(ScanWalk& walk, const FolderEntry& entry) {
   // One table holds every pair of a side, so it caps the count below one root too.
   if (walk.table.size() >= static_cast<size_t>(walk.limit)) return false;
   FileEntry& file = walk.table.emplace_back();
-  file.relPath.reserve(walk.relFolder.size() + 1 + entry.name.size());
-  file.relPath.append(walk.relFolder).append(1, '\\').append(entry.name);
+  file.relPath = StorePath(walk.paths, walk.relFolder, entry.name);
   file.size = entry.size;
   file.age = DayNumber(entry.lastWrite);
   file.pairNo = walk.pairNo;
@@ -139,7 +162,9 @@ bool ScanFolder(ScanWalk& walk) {
 
 SideScan FillSideTable(Side side, RunRecord& run, int limit, const std::atomic<bool>* abandon) {
   std::vector<FileEntry>& table = side == Side::Extra ? run.extraFiles : run.internalFiles;
+  PathStore& paths = side == Side::Extra ? run.extraPaths : run.internalPaths;
   table.clear();
+  paths = {};
   // Reserved address space costs no memory until rows fill it.
   table.reserve(static_cast<size_t>(limit));
   SideScan found;
@@ -149,6 +174,7 @@ SideScan FillSideTable(Side side, RunRecord& run, int limit, const std::atomic<b
     (side == Side::Extra ? pair.extraIdentity : pair.internalIdentity) = IdentifyFolder(root);
     ScanWalk walk{run,
                   table,
+                  paths,
                   found,
                   limit,
                   abandon,

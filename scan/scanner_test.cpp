@@ -50,7 +50,7 @@ RunRecord RunOver(const std::vector<std::string>& extraRoots) {
 std::vector<std::string> RelPaths(const std::vector<FileEntry>& table, int32_t pairNo) {
   std::vector<std::string> paths;
   for (const FileEntry& entry : table) {
-    if (entry.pairNo == pairNo) paths.push_back(entry.relPath);
+    if (entry.pairNo == pairNo) paths.emplace_back(entry.relPath);
   }
   std::sort(paths.begin(), paths.end());
   return paths;
