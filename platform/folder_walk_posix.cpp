@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/drives_posix.h"
@@ -64,9 +65,9 @@ bool ListWalkFolder(FolderWalk& walk, std::vector<FolderEntry>& entries) {
   entries.clear();
   const size_t level = walk.names.size();
   // Each folder is listed once: what was open at its level and below it
-  // belongs to folders already done.
-  CloseFrom(walk, level);
-  if (level == 0) {
+  // belongs to folders already done. The root's stays.
+  CloseFrom(walk, std::max<size_t>(level, 1));
+  if (walk.handles.empty()) {
     // The root is taken as given, links and all.
     std::string host = HostPathOrFail(walk.root);
     if (host.empty()) return false;
@@ -76,11 +77,6 @@ bool ListWalkFolder(FolderWalk& walk, std::vector<FolderEntry>& entries) {
       return false;
     }
     walk.handles.push_back(root);
-    return ListOpenFolder(root, entries);
-  }
-  if (walk.handles.empty()) {
-    SetSystemError(EBADF);
-    return false;
   }
   while (walk.handles.size() <= level) walk.handles.push_back(closed);
   if (HandleAt(walk, level) < 0) return false;

@@ -29,21 +29,30 @@ constexpr const char* leftOutNotice =
 constexpr std::string_view driveRootTrash[] = {"$RECYCLE.BIN", "SYSTEM VOLUME INFORMATION",
                                                ".TRASH"};
 constexpr std::string_view trashOfUser = ".TRASH-";
-// Large enough that the blocks' own cost vanishes, small enough for a few files.
-constexpr size_t pathBlockSize = size_t{1} << 20;
+// Blocks double from the first to the largest: a walk of a few files takes
+// little, and a large one few blocks.
+constexpr size_t firstPathBlock = size_t{1} << 12;
+constexpr size_t largestPathBlock = size_t{1} << 20;
 
-// One walk below one root of a side: what it reads and what it fills.
-struct ScanWalk {
+// What the walks of one side share.
+struct SideShare {
   const RunRecord& run;
-  std::vector<FileEntry>& table;
-  PathStore& paths;
-  SideScan& found;
-  int limit;
   const std::atomic<bool>* abandon;
+  int limit;
+  std::atomic<int> accepted{0};  // files of the side so far, every walk's together
+};
+
+// One walk of a side: a root's own folder, or the tree of one folder below a
+// root; each fills its own rows, which join the side table in walk order.
+struct ScanWalk {
+  SideShare& side;
   int32_t pairNo;
   bool atDriveRoot;
   FolderWalk folders;
   std::string relFolder;  // below the root, each folder after a backslash
+  std::vector<FileEntry> table;
+  PathStore paths;
+  SideScan found;
 };
 
 bool HasWindowsText(const std::string& name) {
@@ -76,7 +85,8 @@ const char* ScanningLine(Side side, bool folderPairMode) {
 std::string_view StorePath(PathStore& store, std::string_view folder, std::string_view name) {
   const size_t length = folder.size() + 1 + name.size();
   if (store.free < length) {
-    const size_t size = std::max(pathBlockSize, length);
+    const size_t doubled = firstPathBlock << std::min<size_t>(store.blocks.size(), 8);
+    const size_t size = std::max(std::min(doubled, largestPathBlock), length);
     store.blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
     store.next = store.blocks.back().get();
     store.free = size;
@@ -94,7 +104,7 @@ std::string_view StorePath(PathStore& store, std::string_view folder, std::strin
 // is kept, never the full path beside it. False past the limit.
 bool AddFile(ScanWalk& walk, const FolderEntry& entry) {
   // One table holds every pair of a side, so it caps the count below one root too.
-  if (walk.table.size() >= static_cast<size_t>(walk.limit)) return false;
+  if (walk.side.accepted.fetch_add(1, std::memory_order_relaxed) >= walk.side.limit) return false;
   FileEntry& file = walk.table.emplace_back();
   file.relPath = StorePath(walk.paths, walk.relFolder, entry.name);
   file.size = entry.size;
@@ -103,59 +113,100 @@ bool AddFile(ScanWalk& walk, const FolderEntry& entry) {
   return true;
 }
 
-// Appends the accepted files of the walk's current folder (and, with
-// includeSubfolders, of the folders below it) to the walk's table. False past
-// the limit or once abandoned.
-bool ScanFolder(ScanWalk& walk) {
-  if (walk.abandon != nullptr && walk.abandon->load(std::memory_order_relaxed)) return false;
-  std::vector<std::string> subfolders;
-  {
-    std::vector<FolderEntry> entries;
-    if (!ListWalkFolder(walk.folders, entries)) {
-      // Said, and remembered, so that the other side's files below the same
-      // place are neither offered as new nor copied over.
-      walk.found.notices.push_back("Attention, the folder " + WalkFolderText(walk.folders) +
-                                   " cannot be read: " + SystemErrorText());
-      walk.found.unlisted.push_back({walk.pairNo, walk.relFolder});
-      return true;
-    }
-    const bool belowDriveRoot = walk.atDriveRoot && walk.folders.names.empty();
-    bool leftOutNoted = false;
-    for (FolderEntry& entry : entries) {
-      if (entry.name == "." || entry.name == "..") continue;
-      bool isFolder = (entry.attributes & attributeDirectory) != 0;
-      if (isFolder ? !walk.run.includeSubfolders || (belowDriveRoot && IsTrashFolder(entry.name))
-                   : (entry.attributes & leftOutAttributes) != 0 ||
-                         IsExcludedName(entry.name, walk.run.exclusionRules)) {
-        continue;
-      }
-      // Such a name has no Windows text and would break the lines of the
-      // program's files; say so once for the folder.
-      if (!HasWindowsText(entry.name)) {
-        if (!leftOutNoted)
-          walk.found.notices.push_back(leftOutNotice + WalkFolderText(walk.folders));
-        leftOutNoted = true;
-        continue;
-      }
-      if (isFolder) {
-        subfolders.push_back(std::move(entry.name));
-        continue;
-      }
-      if (!AddFile(walk, entry)) return false;
-    }
+bool Abandoned(const ScanWalk& walk) {
+  return (walk.side.abandon != nullptr && walk.side.abandon->load(std::memory_order_relaxed)) ||
+         walk.side.accepted.load(std::memory_order_relaxed) > walk.side.limit;
+}
+
+// Appends the accepted files of the walk's current folder to the walk's table
+// and gives the names of the subfolders to visit, in listing order. False past
+// the limit.
+bool ScanOwnFiles(ScanWalk& walk, std::vector<std::string>& subfolders) {
+  std::vector<FolderEntry> entries;
+  if (!ListWalkFolder(walk.folders, entries)) {
+    // Said, and remembered, so that the other side's files below the same
+    // place are neither offered as new nor copied over.
+    walk.found.notices.push_back("Attention, the folder " + WalkFolderText(walk.folders) +
+                                 " cannot be read: " + SystemErrorText());
+    walk.found.unlisted.push_back({walk.pairNo, walk.relFolder});
+    return true;
   }
+  const RunRecord& run = walk.side.run;
+  const bool belowDriveRoot = walk.atDriveRoot && walk.folders.names.empty();
+  bool leftOutNoted = false;
+  for (FolderEntry& entry : entries) {
+    if (entry.name == "." || entry.name == "..") continue;
+    bool isFolder = (entry.attributes & attributeDirectory) != 0;
+    if (isFolder ? !run.includeSubfolders || (belowDriveRoot && IsTrashFolder(entry.name))
+                 : (entry.attributes & leftOutAttributes) != 0 ||
+                       IsExcludedName(entry.name, run.exclusionRules)) {
+      continue;
+    }
+    // Such a name has no Windows text and would break the lines of the
+    // program's files; say so once for the folder.
+    if (!HasWindowsText(entry.name)) {
+      if (!leftOutNoted) walk.found.notices.push_back(leftOutNotice + WalkFolderText(walk.folders));
+      leftOutNoted = true;
+      continue;
+    }
+    if (isFolder) {
+      subfolders.push_back(std::move(entry.name));
+      continue;
+    }
+    if (!AddFile(walk, entry)) return false;
+  }
+  return true;
+}
+
+// The walk's current folder, then the tree of each of its subfolders in turn.
+// False past the limit or once abandoned.
+bool ScanTree(ScanWalk& walk) {
+  if (Abandoned(walk)) return false;
   // The listing is released before descending, so only the names of pending
   // subfolders stay held along the path of the walk.
+  std::vector<std::string> subfolders;
+  if (!ScanOwnFiles(walk, subfolders)) return false;
   const size_t relFolderLength = walk.relFolder.size();
   for (std::string& name : subfolders) {
     walk.relFolder.append(1, '\\').append(name);
     walk.folders.names.push_back(std::move(name));
-    const bool within = ScanFolder(walk);
+    const bool within = ScanTree(walk);
     walk.folders.names.pop_back();
     walk.relFolder.resize(relFolderLength);
     if (!within) return false;
   }
   return true;
+}
+
+// The trees of the walks, a few at a time: a disk answers several listings
+// at once faster than one after the other. False when one of them is.
+bool ScanTrees(std::vector<ScanWalk>& walks) {
+  const size_t walkers =
+      std::min<size_t>(walks.size(), std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+  std::atomic<size_t> next{0};
+  std::atomic<bool> within{true};
+  auto walkOn = [&] {
+    for (size_t i = next++; i < walks.size(); i = next++) {
+      if (!ScanTree(walks[i])) within = false;
+      EndWalk(walks[i].folders);
+    }
+  };
+  std::vector<std::thread> others;
+  for (size_t i = 1; i < walkers; ++i) others.emplace_back(walkOn);
+  walkOn();
+  for (std::thread& other : others) other.join();
+  return within;
+}
+
+// Moves a walk's rows, paths and findings to the end of the side's.
+void JoinSide(ScanWalk& walk, std::vector<FileEntry>& table, PathStore& paths, SideScan& found) {
+  table.insert(table.end(), walk.table.begin(), walk.table.end());
+  walk.table = {};
+  // The rows point into the blocks, which move whole.
+  for (auto& block : walk.paths.blocks) paths.blocks.push_back(std::move(block));
+  found.notices.insert(found.notices.end(), walk.found.notices.begin(), walk.found.notices.end());
+  found.unlisted.insert(found.unlisted.end(), walk.found.unlisted.begin(),
+                        walk.found.unlisted.end());
 }
 
 }  // namespace
@@ -167,24 +218,32 @@ SideScan FillSideTable(Side side, RunRecord& run, int limit, const std::atomic<b
   paths = {};
   // Reserved address space costs no memory until rows fill it.
   table.reserve(static_cast<size_t>(limit));
+  SideShare share{run, abandon, limit};
   SideScan found;
   for (size_t p = 0; p < run.folderPairTable.size() && found.withinLimit; ++p) {
     FolderPair& pair = run.folderPairTable[p];
     const std::string& root = side == Side::Extra ? pair.extraRoot : pair.internalRoot;
     (side == Side::Extra ? pair.extraIdentity : pair.internalIdentity) = IdentifyFolder(root);
-    ScanWalk walk{run,
-                  table,
-                  paths,
-                  found,
-                  limit,
-                  abandon,
-                  static_cast<int32_t>(p + 1),
-                  IsDriveRoot(root),
-                  FolderWalk{root, {}, {}},
-                  {}};
-    found.withinLimit = ScanFolder(walk);
-    EndWalk(walk.folders);
+    const auto pairNo = static_cast<int32_t>(p + 1);
+    const bool atDriveRoot = IsDriveRoot(root);
+    // The root's own files, then the trees of its subfolders, walked apart
+    // and joined in listing order.
+    ScanWalk rootWalk{share, pairNo, atDriveRoot, FolderWalk{root, {}, {}}, {}, {}, {}, {}};
+    std::vector<std::string> subfolders;
+    found.withinLimit = ScanOwnFiles(rootWalk, subfolders);
+    EndWalk(rootWalk.folders);
+    std::vector<ScanWalk> walks;
+    walks.reserve(subfolders.size());
+    for (std::string& name : subfolders) {
+      walks.push_back(ScanWalk{
+          share, pairNo, atDriveRoot, FolderWalk{root, {name}, {}}, "\\" + name, {}, {}, {}});
+    }
+    if (found.withinLimit) found.withinLimit = ScanTrees(walks);
+    JoinSide(rootWalk, table, paths, found);
+    for (ScanWalk& walk : walks) JoinSide(walk, table, paths, found);
   }
+  // Past the limit the walks stopped where each stood: the first rows stay.
+  if (table.size() > static_cast<size_t>(limit)) table.resize(static_cast<size_t>(limit));
   return found;
 }
 
