@@ -11,9 +11,9 @@
 
 namespace {
 
-// Two walks at once stay far below the usual limit of 1024 open files, however
-// deep the tree.
-constexpr size_t openFoldersPerWalk = 64;
+// The walks of both sides at once (up to eight) stay far below the usual limit
+// of 1024 open files, however deep the trees.
+constexpr size_t openFoldersPerWalk = 32;
 constexpr intptr_t closed = -1;
 
 int OpenBelow(int parent, const std::string& name) {

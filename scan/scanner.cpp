@@ -33,6 +33,7 @@ constexpr std::string_view trashOfUser = ".TRASH-";
 // little, and a large one few blocks.
 constexpr size_t firstPathBlock = size_t{1} << 12;
 constexpr size_t largestPathBlock = size_t{1} << 20;
+constexpr size_t rowsPerChunk = 4096;
 
 // What the walks of one side share.
 struct SideShare {
@@ -50,7 +51,9 @@ struct ScanWalk {
   bool atDriveRoot;
   FolderWalk folders;
   std::string relFolder;  // below the root, each folder after a backslash
-  std::vector<FileEntry> table;
+  // In chunks of a fixed size, each given back as soon as it joins the side
+  // table: a growing vector would hold up to twice its rows at its peak.
+  std::vector<std::vector<FileEntry>> rows;
   PathStore paths;
   SideScan found;
 };
@@ -105,7 +108,10 @@ std::string_view StorePath(PathStore& store, std::string_view folder, std::strin
 bool AddFile(ScanWalk& walk, const FolderEntry& entry) {
   // One table holds every pair of a side, so it caps the count below one root too.
   if (walk.side.accepted.fetch_add(1, std::memory_order_relaxed) >= walk.side.limit) return false;
-  FileEntry& file = walk.table.emplace_back();
+  if (walk.rows.empty() || walk.rows.back().size() == rowsPerChunk) {
+    walk.rows.emplace_back().reserve(rowsPerChunk);
+  }
+  FileEntry& file = walk.rows.back().emplace_back();
   file.relPath = StorePath(walk.paths, walk.relFolder, entry.name);
   file.size = entry.size;
   file.age = DayNumber(entry.lastWrite);
@@ -200,8 +206,10 @@ bool ScanTrees(std::vector<ScanWalk>& walks) {
 
 // Moves a walk's rows, paths and findings to the end of the side's.
 void JoinSide(ScanWalk& walk, std::vector<FileEntry>& table, PathStore& paths, SideScan& found) {
-  table.insert(table.end(), walk.table.begin(), walk.table.end());
-  walk.table = {};
+  for (std::vector<FileEntry>& chunk : walk.rows) {
+    table.insert(table.end(), chunk.begin(), chunk.end());
+    chunk = {};
+  }
   // The rows point into the blocks, which move whole.
   for (auto& block : walk.paths.blocks) paths.blocks.push_back(std::move(block));
   found.notices.insert(found.notices.end(), walk.found.notices.begin(), walk.found.notices.end());
