@@ -51,8 +51,8 @@ struct ScanWalk {
   bool atDriveRoot;
   FolderWalk folders;
   std::string relFolder;  // below the root, each folder after a backslash
-  // In chunks of a fixed size, each given back as soon as it joins the side
-  // table: a growing vector would hold up to twice its rows at its peak.
+  // In chunks of a fixed size, each freed as soon as it joins the side table:
+  // a growing vector would hold up to twice its rows at its peak.
   std::vector<std::vector<FileEntry>> rows;
   PathStore paths;
   SideScan found;
