@@ -34,8 +34,7 @@ void RunTwinfold() {
   BuildPairTable(run);
   LoadExclusionRules(run);
   ConfirmPairs(run);
-  ScanSide(Side::Extra, run);
-  ScanSide(Side::Internal, run);
+  ScanSides(run);
   CompareSides(run);
   WriteConflictReport(run);
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times the program's scan and comparison of two trees of N files each against
-# find listing the same trees, and measures its peak memory per scanned file.
+# find listing the same trees (one find over both, and one per tree side by
+# side), measures its peak memory per scanned file, and times a run whose
+# extramemory tree answers each folder listing 1 ms late.
 #   bench/scan_compare.sh [N] [work folder]
 # N defaults to 200000. Without a work folder the trees go to a fresh temporary
 # folder that is removed at the end; a given one is reused when it already
@@ -38,14 +40,30 @@ makeTrees "$work/small" "$baseCount"
 
 # One run: the subfolder question answered S; the end of input ends the run at
 # the first prompt after the lists.
-programRun() {  # folder
-  echo "printf S | TWINFOLD_DRIVE_C='$1/internal' TWINFOLD_DRIVE_E='$1/extra'" \
+programRun() {  # folder [environment]
+  echo "printf S | ${2:-} TWINFOLD_DRIVE_C='$1/internal' TWINFOLD_DRIVE_E='$1/extra'" \
     "TWINFOLD_DOCUMENTS='$1/docs' '$program' 'E:\\Data' >/dev/null"
 }
-findRun="find '$work/large/internal/Data' '$work/large/extra/Data' -type f -printf '%s %T@ %P\n' >/dev/null"
+findOf() {  # trees
+  echo "find $* -type f -printf '%s %T@ %P\n' >/dev/null"
+}
+findRun="$(findOf "'$work/large/internal/Data'" "'$work/large/extra/Data'")"
+findsRun="$(findOf "'$work/large/internal/Data'") & $(findOf "'$work/large/extra/Data'"); wait"
 
 hyperfine --style basic --warmup 2 --runs "$runs" --export-json "$work/times.json" \
-  -n twinfold "$(programRun "$work/large")" -n find "$findRun" >&2
+  -n twinfold "$(programRun "$work/large")" -n find "$findRun" -n finds "$findsRun" >&2
+
+# Slow sides: a preloaded shim delays every folder listing below the
+# extramemory tree, then below both trees. With the sides walked at once, the
+# second run takes little longer than the first.
+gcc -O2 -shared -fPIC -o "$work/slow_listing.so" "$top/bench/slow_listing.c" -ldl
+folders="$(find "$work/large/extra/Data" -type d | wc -l)"
+slowBelow() {  # tree
+  programRun "$work/large" "LD_PRELOAD='$work/slow_listing.so' SLOW_LISTING_BELOW='$1' \
+    SLOW_LISTING_MICROSECONDS=1000"
+}
+hyperfine --style basic --warmup 1 --runs 3 --export-json "$work/slow.json" \
+  -n slow "$(slowBelow "$work/large/extra/Data")" -n slowBoth "$(slowBelow "$work/large/")" >&2
 
 peakKilobytes() {  # folder: the median of five runs
   for _ in 1 2 3 4 5; do
@@ -56,17 +74,25 @@ largePeak="$(peakKilobytes "$work/large")"
 smallPeak="$(peakKilobytes "$work/small")"
 
 echo "cores                 $(nproc)"
-python3 - "$work/times.json" "$count" "$baseCount" "$largePeak" "$smallPeak" <<'PY'
+python3 - "$work/times.json" "$work/slow.json" "$count" "$baseCount" "$largePeak" "$smallPeak" \
+  "$folders" <<'PY'
 import json, sys
-times, count, base, large, small = sys.argv[1], *map(int, sys.argv[2:])
+times, slow, count, base, large, small, folders = *sys.argv[1:3], *map(int, sys.argv[3:])
 medians = {r["command"]: r["median"] for r in json.load(open(times))["results"]}
-program, find = medians["twinfold"], medians["find"]
+program, find, finds = medians["twinfold"], medians["find"], medians["finds"]
+slowMedians = {r["command"]: r["median"] for r in json.load(open(slow))["results"]}
+slowProgram, slowBoth = slowMedians["slow"], slowMedians["slowBoth"]
+floor = folders * 0.001
 scanned, baseScanned = 2 * count, 2 * base
-perFile = (large - small) * 1024 / (scanned - baseScanned)
 print(f"files per side        {count}")
 print(f"median twinfold       {program:.3f} s")
-print(f"median find           {find:.3f} s")
-print(f"ratio                 {program / find:.2f}  (goal at most 1.5)")
+print(f"median find           {find:.3f} s  (over both trees)")
+print(f"median two finds      {finds:.3f} s  (one per tree, side by side)")
+print(f"twinfold / find       {program / find:.2f}  (goal at most 0.6)")
+print(f"two finds / find      {finds / find:.2f}")
 print(f"peak memory           {large} KB  (base run of {base} per side: {small} KB)")
-print(f"per scanned file      {perFile:.0f} bytes  (goal under 200)")
+print(f"per scanned file      {large * 1024 / scanned:.0f} bytes, whole process  (goal at most 160)")
+print(f"beyond the base run   {(large - small) * 1024 / (scanned - baseScanned):.0f} bytes")
+print(f"slow extramemory      {slowProgram:.3f} s  ({folders} folders a side x 1 ms = {floor:.3f} s)")
+print(f"both sides slow       {slowBoth:.3f} s  ({slowBoth / slowProgram:.2f} x one slow side)")
 PY

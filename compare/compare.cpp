@@ -28,7 +28,7 @@ bool Append(std::vector<Entry>& list, Entry entry, int capacity) {
 }
 
 bool Append(std::vector<ResultEntry>& list, const FileEntry& file, int capacity) {
-  return Append(list, ResultEntry{file.pairNo, file.relPath, file.size, {}}, capacity);
+  return Append(list, ResultEntry{file.pairNo, std::string(file.relPath), file.size, {}}, capacity);
 }
 
 bool RecordPair(const FileEntry& internal, const FileEntry& extra, RunRecord& run, int capacity) {
@@ -38,14 +38,16 @@ bool RecordPair(const FileEntry& internal, const FileEntry& extra, RunRecord& ru
       ++lists.equalCount;
       return true;
     case PairOutcome::Conflict:
-      return Append(lists.conflicts, internal.relPath, capacity);
+      return Append(lists.conflicts, std::string(internal.relPath), capacity);
     case PairOutcome::UpdatedInternal:
       return Append(lists.updatedInternal,
-                    ResultEntry{internal.pairNo, internal.relPath, internal.size, extra.relPath},
+                    ResultEntry{internal.pairNo, std::string(internal.relPath), internal.size,
+                                std::string(extra.relPath)},
                     capacity);
     case PairOutcome::UpdatedExtra:
       return Append(lists.updatedExtra,
-                    ResultEntry{extra.pairNo, extra.relPath, extra.size, internal.relPath},
+                    ResultEntry{extra.pairNo, std::string(extra.relPath), extra.size,
+                                std::string(internal.relPath)},
                     capacity);
     case PairOutcome::NoList:
       return true;

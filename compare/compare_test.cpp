@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,16 @@ namespace {
 
 constexpr double baseAge = 45000.5;
 
+// The rows' paths, kept for the whole test program as a path store would.
+std::string_view Kept(std::string text) {
+  static std::deque<std::string> texts;
+  return texts.emplace_back(std::move(text));
+}
+
 FileEntry File(std::string relPath, int64_t secondsNewer = 0, uint64_t size = 100,
                int32_t pairNo = 1) {
   FileEntry file;
-  file.relPath = std::move(relPath);
+  file.relPath = Kept(std::move(relPath));
   file.age = baseAge + static_cast<double>(secondsNewer) / 86400;
   file.size = size;
   file.pairNo = pairNo;

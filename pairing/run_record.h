@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/tree_path.h"
@@ -23,13 +25,23 @@ struct FolderPair {
 
 enum class Side { Extra, Internal };
 
+// The relPath texts of one side table, one after the other in large blocks
+// rather than one heap block each. A block never moves, so the rows' views
+// stay valid while the table grows and when the record moves.
+struct PathStore {
+  std::vector<std::unique_ptr<char[]>> blocks;
+  char* next = nullptr;  // the first free byte of the last block
+  size_t free = 0;       // bytes left there
+};
+
 // Fields ordered to keep the row small: a side table holds up to 200000 of them.
 // The upper-cased key of relPath is not stored; the comparison forms it as it
 // hashes and compares.
 struct FileEntry {
-  std::string relPath;  // below the pair's root, beginning with a backslash
-  uint64_t size = 0;    // the full length
-  double age = 0;       // day number of the local last-write time
+  std::string_view
+      relPath;        // below the pair's root, beginning with a backslash; in the side's PathStore
+  uint64_t size = 0;  // the full length
+  double age = 0;     // day number of the local last-write time
   int32_t pairNo = 0;
   bool matched = false;  // extraFiles only: paired with an internal file
 };
@@ -75,6 +87,8 @@ struct RunRecord {
   ExclusionRules exclusionRules;
   std::vector<FileEntry> internalFiles;
   std::vector<FileEntry> extraFiles;
+  PathStore internalPaths;  // the relPaths of internalFiles
+  PathStore extraPaths;     // the relPaths of extraFiles
   ResultLists resultLists;
   UnprocessedLog unprocessedLog;
 };

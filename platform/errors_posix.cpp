@@ -5,8 +5,9 @@
 #include "platform/errors.h"
 
 namespace {
-std::string lastError;
-}
+// One per thread: the two sides are scanned at once.
+thread_local std::string lastError;
+}  // namespace
 
 void SetSystemError(int errorNumber) {
   lastError = TrimSystemMessage(std::strerror(errorNumber));

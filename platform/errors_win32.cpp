@@ -6,7 +6,8 @@
 #include "platform/wide_win32.h"
 
 namespace {
-DWORD lastErrorCode = 0;
+// One per thread: the two sides are scanned at once.
+thread_local DWORD lastErrorCode = 0;
 }  // namespace
 
 bool Fail(DWORD code) {

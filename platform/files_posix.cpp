@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -11,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/files_posix.h"
 #include "platform/text_lines.h"
+#include "platform/upper_case.h"
 
 namespace {
 
@@ -48,19 +50,41 @@ FolderEntry EntryOf(int folder, const char* name, int64_t offset) {
   return entry;
 }
 
-}  // namespace
-
-bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
-  entries.clear();
-  std::string host = HostPathOrFail(folder);
-  if (host.empty()) return false;
-  int64_t offset = ListingUtcOffset();
-  DIR* listing = opendir(host.c_str());
-  if (listing == nullptr) {
-    SetSystemError(errno);
+// "." and ".." first, then by upper-cased name, as an NTFS listing comes;
+// names equal but for case by their bytes, so the order is always the same.
+bool ListsBefore(const FolderEntry& a, const FolderEntry& b) {
+  const bool aDots = a.name == "." || a.name == "..";
+  const bool bDots = b.name == "." || b.name == "..";
+  if (aDots != bDots) return aDots;
+  const auto upperLess = [](char x, char y) {
+    return static_cast<unsigned char>(UpperLetter(x)) < static_cast<unsigned char>(UpperLetter(y));
+  };
+  if (std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                   upperLess)) {
+    return true;
+  }
+  if (std::lexicographical_compare(b.name.begin(), b.name.end(), a.name.begin(), a.name.end(),
+                                   upperLess)) {
     return false;
   }
-  int handle = dirfd(listing);
+  return a.name < b.name;
+}
+
+}  // namespace
+
+bool ListOpenFolder(int folder, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  int64_t offset = ListingUtcOffset();
+  // The listing gets a handle of its own: the caller's stays open for the
+  // folders below.
+  int own = dup(folder);
+  DIR* listing = own < 0 ? nullptr : fdopendir(own);
+  if (listing == nullptr) {
+    int failure = errno;
+    if (own >= 0) close(own);
+    SetSystemError(failure);
+    return false;
+  }
   int readError = 0;
   for (;;) {
     errno = 0;
@@ -69,7 +93,7 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
       readError = errno;
       break;
     }
-    entries.push_back(EntryOf(handle, found->d_name, offset));
+    entries.push_back(EntryOf(folder, found->d_name, offset));
   }
   closedir(listing);
   if (readError != 0) {
@@ -77,7 +101,22 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
     SetSystemError(readError);
     return false;
   }
+  std::sort(entries.begin(), entries.end(), ListsBefore);
   return true;
+}
+
+bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  std::string host = HostPathOrFail(folder);
+  if (host.empty()) return false;
+  int handle = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) {
+    SetSystemError(errno);
+    return false;
+  }
+  bool listed = ListOpenFolder(handle, entries);
+  close(handle);
+  return listed;
 }
 
 bool IsExistingFile(const std::string& path) {

@@ -1,13 +1,22 @@
 #include "scan/scanner.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "console/orderly_stop.h"
 #include "platform/civil_time.h"
+#include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/folder_walk.h"
+#include "platform/upper_case.h"
 #include "scan/exclusion.h"
 
 namespace {
@@ -15,14 +24,38 @@ namespace {
 constexpr uint32_t leftOutAttributes = attributeHidden | attributeSystem;
 constexpr const char* leftOutNotice =
     "Names holding a backslash or a control character are left out in ";
+// Trash and system folders that sit directly below a drive root on sticks
+// and disks: their files belong to no one's folders.
+constexpr std::string_view driveRootTrash[] = {"$RECYCLE.BIN", "SYSTEM VOLUME INFORMATION",
+                                               ".TRASH"};
+constexpr std::string_view trashOfUser = ".TRASH-";
+// Blocks double from the first to the largest: a walk of a few files takes
+// little, and a large one few blocks.
+constexpr size_t firstPathBlock = size_t{1} << 12;
+constexpr size_t largestPathBlock = size_t{1} << 20;
+constexpr size_t rowsPerChunk = 4096;
 
-// One walk below one root of a side: what it reads and the table it fills.
-struct ScanWalk {
+// What the walks of one side share.
+struct SideShare {
   const RunRecord& run;
-  std::vector<FileEntry>& table;
+  const std::atomic<bool>* abandon;
   int limit;
+  std::atomic<int> accepted{0};  // files of the side so far, every walk's together
+};
+
+// One walk of a side: a root's own folder, or the tree of one folder below a
+// root; each fills its own rows, which join the side table in walk order.
+struct ScanWalk {
+  SideShare& side;
   int32_t pairNo;
-  size_t rootLength;
+  bool atDriveRoot;
+  FolderWalk folders;
+  std::string relFolder;  // below the root, each folder after a backslash
+  // In chunks of a fixed size, each freed as soon as it joins the side table:
+  // a growing vector would hold up to twice its rows at its peak.
+  std::vector<std::vector<FileEntry>> rows;
+  PathStore paths;
+  SideScan found;
 };
 
 bool HasWindowsText(const std::string& name) {
@@ -32,86 +65,235 @@ bool HasWindowsText(const std::string& name) {
   return true;
 }
 
+bool IsDriveRoot(const std::string& root) {
+  return (root.size() == 2 || (root.size() == 3 && root[2] == '\\')) && root[1] == ':';
+}
+
+bool IsTrashFolder(const std::string& name) {
+  const std::string upper = UpperCased(name);
+  for (std::string_view trash : driveRootTrash) {
+    if (upper == trash) return true;
+  }
+  if (!upper.starts_with(trashOfUser) || upper.size() == trashOfUser.size()) return false;
+  return upper.find_first_not_of("0123456789", trashOfUser.size()) == std::string::npos;
+}
+
 const char* ScanningLine(Side side, bool folderPairMode) {
   if (side == Side::Extra)
     return folderPairMode ? "Scanning folder 2 ..." : "Scanning extramemory ...";
   return folderPairMode ? "Scanning folder 1 ..." : "Scanning internal disk ...";
 }
 
+// The folder, a backslash and the name, kept in the store.
+std::string_view StorePath(PathStore& store, std::string_view folder, std::string_view name) {
+  const size_t length = folder.size() + 1 + name.size();
+  if (store.free < length) {
+    const size_t doubled = firstPathBlock << std::min<size_t>(store.blocks.size(), 8);
+    const size_t size = std::max(std::min(doubled, largestPathBlock), length);
+    store.blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+    store.next = store.blocks.back().get();
+    store.free = size;
+  }
+  char* start = store.next;
+  std::memcpy(start, folder.data(), folder.size());
+  start[folder.size()] = '\\';
+  std::memcpy(start + folder.size() + 1, name.data(), name.size());
+  store.next += length;
+  store.free -= length;
+  return {start, length};
+}
+
 // Files go straight into the side table: the path below the root is all that
 // is kept, never the full path beside it. False past the limit.
-bool AddFile(ScanWalk& walk, const std::string& folder, const FolderEntry& entry) {
+bool AddFile(ScanWalk& walk, const FolderEntry& entry) {
   // One table holds every pair of a side, so it caps the count below one root too.
-  if (walk.table.size() >= static_cast<size_t>(walk.limit)) return false;
-  FileEntry& file = walk.table.emplace_back();
-  const size_t folderPartLength = folder.size() - walk.rootLength;
-  file.relPath.reserve(folderPartLength + 1 + entry.name.size());
-  file.relPath.append(folder, walk.rootLength, folderPartLength).append(1, '\\').append(entry.name);
+  if (walk.side.accepted.fetch_add(1, std::memory_order_relaxed) >= walk.side.limit) return false;
+  if (walk.rows.empty() || walk.rows.back().size() == rowsPerChunk) {
+    walk.rows.emplace_back().reserve(rowsPerChunk);
+  }
+  FileEntry& file = walk.rows.back().emplace_back();
+  file.relPath = StorePath(walk.paths, walk.relFolder, entry.name);
   file.size = entry.size;
   file.age = DayNumber(entry.lastWrite);
   file.pairNo = walk.pairNo;
   return true;
 }
 
-// Appends the accepted files of the folder (and, with includeSubfolders, of
-// the folders below it) to the walk's table. False past the limit.
-bool ScanFolder(ScanWalk& walk, const std::string& folder) {
-  std::vector<std::string> subfolders;
-  {
-    std::vector<FolderEntry> entries;
-    if (!ListFolderEntries(folder, entries)) return true;
-    bool leftOutNoted = false;
-    for (FolderEntry& entry : entries) {
-      if (entry.name == "." || entry.name == "..") continue;
-      bool isFolder = (entry.attributes & attributeDirectory) != 0;
-      if (isFolder ? !walk.run.includeSubfolders
-                   : (entry.attributes & leftOutAttributes) != 0 ||
-                         IsExcludedName(entry.name, walk.run.exclusionRules)) {
-        continue;
-      }
-      // Such a name has no Windows text and would break the lines of the
-      // program's files; say so once for the folder.
-      if (!HasWindowsText(entry.name)) {
-        if (!leftOutNoted) WriteLine(leftOutNotice + folder);
-        leftOutNoted = true;
-        continue;
-      }
-      if (isFolder) {
-        subfolders.push_back(std::move(entry.name));
-        continue;
-      }
-      if (!AddFile(walk, folder, entry)) return false;
-    }
+bool Abandoned(const ScanWalk& walk) {
+  return (walk.side.abandon != nullptr && walk.side.abandon->load(std::memory_order_relaxed)) ||
+         walk.side.accepted.load(std::memory_order_relaxed) > walk.side.limit;
+}
+
+// Appends the accepted files of the walk's current folder to the walk's table
+// and gives the names of the subfolders to visit, in listing order. False past
+// the limit.
+bool ScanOwnFiles(ScanWalk& walk, std::vector<std::string>& subfolders) {
+  std::vector<FolderEntry> entries;
+  if (!ListWalkFolder(walk.folders, entries)) {
+    // Said, and remembered, so that the other side's files below the same
+    // place are neither offered as new nor copied over.
+    walk.found.notices.push_back("Attention, the folder " + WalkFolderText(walk.folders) +
+                                 " cannot be read: " + SystemErrorText());
+    walk.found.unlisted.push_back({walk.pairNo, walk.relFolder});
+    return true;
   }
-  // The listing is released before descending, so only the names of pending
-  // subfolders stay held along the path of the walk.
-  for (const std::string& name : subfolders) {
-    if (!ScanFolder(walk, folder + "\\" + name)) return false;
+  const RunRecord& run = walk.side.run;
+  const bool belowDriveRoot = walk.atDriveRoot && walk.folders.names.empty();
+  bool leftOutNoted = false;
+  for (FolderEntry& entry : entries) {
+    if (entry.name == "." || entry.name == "..") continue;
+    bool isFolder = (entry.attributes & attributeDirectory) != 0;
+    if (isFolder ? !run.includeSubfolders || (belowDriveRoot && IsTrashFolder(entry.name))
+                 : (entry.attributes & leftOutAttributes) != 0 ||
+                       IsExcludedName(entry.name, run.exclusionRules)) {
+      continue;
+    }
+    // Such a name has no Windows text and would break the lines of the
+    // program's files; say so once for the folder.
+    if (!HasWindowsText(entry.name)) {
+      if (!leftOutNoted) walk.found.notices.push_back(leftOutNotice + WalkFolderText(walk.folders));
+      leftOutNoted = true;
+      continue;
+    }
+    if (isFolder) {
+      subfolders.push_back(std::move(entry.name));
+      continue;
+    }
+    if (!AddFile(walk, entry)) return false;
   }
   return true;
+}
+
+// The walk's current folder, then the tree of each of its subfolders in turn.
+// False past the limit or once abandoned.
+bool ScanTree(ScanWalk& walk) {
+  if (Abandoned(walk)) return false;
+  // The listing is released before descending, so only the names of pending
+  // subfolders stay held along the path of the walk.
+  std::vector<std::string> subfolders;
+  if (!ScanOwnFiles(walk, subfolders)) return false;
+  const size_t relFolderLength = walk.relFolder.size();
+  for (std::string& name : subfolders) {
+    walk.relFolder.append(1, '\\').append(name);
+    walk.folders.names.push_back(std::move(name));
+    const bool within = ScanTree(walk);
+    walk.folders.names.pop_back();
+    walk.relFolder.resize(relFolderLength);
+    if (!within) return false;
+  }
+  return true;
+}
+
+// The trees of the walks, a few at a time: a disk answers several listings
+// at once faster than one after the other. False when one of them is.
+bool ScanTrees(std::vector<ScanWalk>& walks) {
+  const size_t walkers =
+      std::min<size_t>(walks.size(), std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+  std::atomic<size_t> next{0};
+  std::atomic<bool> within{true};
+  auto walkOn = [&] {
+    for (size_t i = next++; i < walks.size(); i = next++) {
+      if (!ScanTree(walks[i])) within = false;
+      EndWalk(walks[i].folders);
+    }
+  };
+  std::vector<std::thread> others;
+  for (size_t i = 1; i < walkers; ++i) others.emplace_back(walkOn);
+  walkOn();
+  for (std::thread& other : others) other.join();
+  return within;
+}
+
+// Moves a walk's rows, paths and findings to the end of the side's.
+void JoinSide(ScanWalk& walk, std::vector<FileEntry>& table, PathStore& paths, SideScan& found) {
+  for (std::vector<FileEntry>& chunk : walk.rows) {
+    table.insert(table.end(), chunk.begin(), chunk.end());
+    chunk = {};
+  }
+  // The rows point into the blocks, which move whole.
+  for (auto& block : walk.paths.blocks) paths.blocks.push_back(std::move(block));
+  found.notices.insert(found.notices.end(), walk.found.notices.begin(), walk.found.notices.end());
+  found.unlisted.insert(found.unlisted.end(), walk.found.unlisted.begin(),
+                        walk.found.unlisted.end());
 }
 
 }  // namespace
 
-bool FillSideTable(Side side, RunRecord& run, int limit) {
+SideScan FillSideTable(Side side, RunRecord& run, int limit, const std::atomic<bool>* abandon) {
   std::vector<FileEntry>& table = side == Side::Extra ? run.extraFiles : run.internalFiles;
+  PathStore& paths = side == Side::Extra ? run.extraPaths : run.internalPaths;
   table.clear();
+  paths = {};
   // Reserved address space costs no memory until rows fill it.
   table.reserve(static_cast<size_t>(limit));
-  for (size_t p = 0; p < run.folderPairTable.size(); ++p) {
+  SideShare share{run, abandon, limit};
+  SideScan found;
+  for (size_t p = 0; p < run.folderPairTable.size() && found.withinLimit; ++p) {
     FolderPair& pair = run.folderPairTable[p];
     const std::string& root = side == Side::Extra ? pair.extraRoot : pair.internalRoot;
     (side == Side::Extra ? pair.extraIdentity : pair.internalIdentity) = IdentifyFolder(root);
-    ScanWalk walk{run, table, limit, static_cast<int32_t>(p + 1), root.size()};
-    if (!ScanFolder(walk, root)) return false;
+    const auto pairNo = static_cast<int32_t>(p + 1);
+    const bool atDriveRoot = IsDriveRoot(root);
+    // The root's own files, then the trees of its subfolders, walked apart
+    // and joined in listing order.
+    ScanWalk rootWalk{share, pairNo, atDriveRoot, FolderWalk{root, {}, {}}, {}, {}, {}, {}};
+    std::vector<std::string> subfolders;
+    found.withinLimit = ScanOwnFiles(rootWalk, subfolders);
+    EndWalk(rootWalk.folders);
+    std::vector<ScanWalk> walks;
+    walks.reserve(subfolders.size());
+    for (std::string& name : subfolders) {
+      walks.push_back(ScanWalk{
+          share, pairNo, atDriveRoot, FolderWalk{root, {name}, {}}, "\\" + name, {}, {}, {}});
+    }
+    if (found.withinLimit) found.withinLimit = ScanTrees(walks);
+    JoinSide(rootWalk, table, paths, found);
+    for (ScanWalk& walk : walks) JoinSide(walk, table, paths, found);
   }
-  return true;
+  // Past the limit the walks stopped where each stood: the first rows stay.
+  if (table.size() > static_cast<size_t>(limit)) table.resize(static_cast<size_t>(limit));
+  return found;
 }
 
-void ScanSide(Side side, RunRecord& run) {
-  WriteLine(ScanningLine(side, run.folderPairMode));
+void KeepOutBelow(std::vector<FileEntry>& table, const std::vector<UnlistedFolder>& unlisted) {
+  if (unlisted.empty()) return;
+  std::set<std::pair<int32_t, std::string>> places;
+  for (const UnlistedFolder& folder : unlisted) {
+    places.emplace(folder.pairNo, UpperCased(folder.relFolder));
+  }
+  std::erase_if(table, [&](const FileEntry& file) {
+    const std::string key = UpperCased(file.relPath);
+    for (size_t end = key.find('\\'); end != std::string::npos; end = key.find('\\', end + 1)) {
+      if (places.contains({file.pairNo, key.substr(0, end)})) return true;
+    }
+    return false;
+  });
+}
+
+void ScanSides(RunRecord& run) {
+  // The extramemory's line comes first and the internal disk's when the
+  // extramemory is done, each side's notices after its own line, as if the
+  // sides were walked one after the other.
+  WriteLine(ScanningLine(Side::Extra, run.folderPairMode));
   FlushConsole();
-  if (!FillSideTable(side, run)) StopAtLimit(fileLimitPerRoot);
+  std::atomic<bool> abandon{false};
+  SideScan internal;
+  std::thread internalScan(
+      [&] { internal = FillSideTable(Side::Internal, run, fileLimitPerRoot, &abandon); });
+  const SideScan extra = FillSideTable(Side::Extra, run);
+  for (const std::string& notice : extra.notices) WriteLine(notice);
+  if (!extra.withinLimit) {
+    abandon.store(true);
+    internalScan.join();
+    StopAtLimit(fileLimitPerRoot);
+  }
+  WriteLine(ScanningLine(Side::Internal, run.folderPairMode));
+  FlushConsole();
+  internalScan.join();
+  for (const std::string& notice : internal.notices) WriteLine(notice);
+  if (!internal.withinLimit) StopAtLimit(fileLimitPerRoot);
+  KeepOutBelow(run.internalFiles, extra.unlisted);
+  KeepOutBelow(run.extraFiles, internal.unlisted);
 }
 
 void StopAtLimit(int limit) {

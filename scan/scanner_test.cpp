@@ -50,7 +50,7 @@ RunRecord RunOver(const std::vector<std::string>& extraRoots) {
 std::vector<std::string> RelPaths(const std::vector<FileEntry>& table, int32_t pairNo) {
   std::vector<std::string> paths;
   for (const FileEntry& entry : table) {
-    if (entry.pairNo == pairNo) paths.push_back(entry.relPath);
+    if (entry.pairNo == pairNo) paths.emplace_back(entry.relPath);
   }
   std::sort(paths.begin(), paths.end());
   return paths;
@@ -60,7 +60,7 @@ TEST_F(ScanTest, FilesBelowTheRootGetTheirPathBelowItAndTheirPair) {
   RunRecord run = RunOver({Folder("one", {"a.txt", "sub/b.txt", "sub/deeper/c.txt", "x.tmp"}),
                            Folder("two", {"a.txt"})});
   run.extraFiles = {FileEntry{"\\left over", 1, 0, 1, false}};
-  ASSERT_TRUE(FillSideTable(Side::Extra, run));
+  ASSERT_TRUE(FillSideTable(Side::Extra, run).withinLimit);
   EXPECT_EQ(RelPaths(run.extraFiles, 1),
             (std::vector<std::string>{"\\a.txt", "\\sub\\b.txt", "\\sub\\deeper\\c.txt"}));
   EXPECT_EQ(RelPaths(run.extraFiles, 2), (std::vector<std::string>{"\\a.txt"}));
@@ -72,14 +72,14 @@ TEST_F(ScanTest, FilesBelowTheRootGetTheirPathBelowItAndTheirPair) {
 TEST_F(ScanTest, WithoutSubfoldersOnlyTheRootsOwnFilesCount) {
   RunRecord run = RunOver({Folder("one", {"a.txt", "sub/b.txt"})});
   run.includeSubfolders = false;
-  ASSERT_TRUE(FillSideTable(Side::Extra, run));
+  ASSERT_TRUE(FillSideTable(Side::Extra, run).withinLimit);
   EXPECT_EQ(RelPaths(run.extraFiles, 1), (std::vector<std::string>{"\\a.txt"}));
 }
 
 TEST_F(ScanTest, TheInternalSideFillsInternalFilesFromTheInternalRoots) {
   RunRecord run;
   run.folderPairTable = {{Folder("internal", {"i.txt"}), Folder("extra", {"e.txt"}), {}, {}}};
-  ASSERT_TRUE(FillSideTable(Side::Internal, run));
+  ASSERT_TRUE(FillSideTable(Side::Internal, run).withinLimit);
   EXPECT_EQ(RelPaths(run.internalFiles, 1), (std::vector<std::string>{"\\i.txt"}));
   EXPECT_TRUE(run.extraFiles.empty());
 }
@@ -108,7 +108,7 @@ TEST_F(ScanTest, TheSideTableHoldsTheLimitAndNoMore) {
       roots.push_back(Folder(std::string(c.name) + " " + std::to_string(p + 1), c.pairs[p]));
     }
     RunRecord run = RunOver(roots);
-    EXPECT_EQ(FillSideTable(Side::Extra, run, 3), c.fits) << c.name;
+    EXPECT_EQ(FillSideTable(Side::Extra, run, 3).withinLimit, c.fits) << c.name;
     EXPECT_EQ(run.extraFiles.size(), c.rows) << c.name;
   }
 }

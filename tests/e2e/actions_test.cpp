@@ -559,9 +559,18 @@ TEST(CopyBatch, EscBetweenFilesStopsBeforeTheNextOneAnotherKeyDoesNot) {
     Put(docs.internal / "g.txt", "new", newer);
     Put(docs.extra / "g.txt", "old");
     // ENTER at the pause, then Esc alone, or Esc with a key right behind it,
-    // which a terminal sends for Alt+Z and which is no Esc.
-    auto result = RunInTerminal(docs.box, {"E:\\Docs"},
-                                {"S", "CM\r", escLast ? "\r\x1b" : "\r\x1bz", "X\r", "\r"});
+    // which a terminal sends for Alt+Z and which is no Esc. Each answer waits
+    // for its question: the closing waits drop keys typed ahead.
+    std::vector<KeysAfter> steps = {{"", "S"},
+                                    {"Write control symbols: ", "CM\r"},
+                                    {"Press ENTER to continue!", escLast ? "\r\x1b" : "\r\x1bz"}};
+    if (escLast) {
+      steps.push_back({"Press ENTER to close the program!", "\r"});
+    } else {
+      steps.push_back({" 1) g.txt", "X\r"});
+      steps.push_back({"all done", "\r"});
+    }
+    auto result = RunInTerminal(docs.box, {"E:\\Docs"}, steps, 40, 60);
     EXPECT_EQ(result.status, 0);
     std::string plain = Plain(result.output);
     if (escLast) {

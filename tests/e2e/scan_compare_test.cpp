@@ -1,5 +1,9 @@
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -136,6 +140,138 @@ TEST(Scan, NamesWithoutWindowsTextAreLeftOutWithANotice) {
   EXPECT_EQ(outcome.newExtra, (Texts{"E:\\Data\\sub\\ok.txt"}));
 }
 
+// The numbered paths below a list heading, in the order shown.
+Texts ShownBelow(const Texts& lines, const std::string& heading) {
+  Texts paths;
+  auto at = std::find_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.ends_with(heading); });
+  for (++at; at < lines.end() && !at->empty(); ++at)
+    paths.push_back(at->substr(at->find(") ") + 2));
+  return paths;
+}
+
+TEST(Scan, FilesAndFoldersComeByUpperCasedNameDepthFirst) {
+  FolderPair pair("Data");
+  for (const char* name : {"b.txt", "_u.txt", "A.txt", "Z.txt", "a0.txt", "sub/y.txt", "Sub2/x.txt",
+                           "sub/deeper/w.txt", "sub/C.txt"}) {
+    Put(pair.extra / name, 3);
+  }
+  // Each folder's own files first, then its subfolders' trees in turn.
+  EXPECT_EQ(ShownBelow(Scan(pair).lines, listHeadings[2]),
+            (Texts{"E:\\Data\\A.txt", "E:\\Data\\a0.txt", "E:\\Data\\b.txt", "E:\\Data\\Z.txt",
+                   "E:\\Data\\_u.txt", "E:\\Data\\sub\\C.txt", "E:\\Data\\sub\\y.txt",
+                   "E:\\Data\\sub\\deeper\\w.txt", "E:\\Data\\Sub2\\x.txt"}));
+}
+
+// A chain of folders too deep for one host path, made and removed level by
+// level from open handles.
+const std::string chainLevel = "level_0123";
+
+// The handle of the deepest folder of a chain of levels below the folder.
+int MakeChain(int folder, int levels) {
+  folder = dup(folder);
+  for (int level = 0; level < levels && folder >= 0; ++level) {
+    mkdirat(folder, chainLevel.c_str(), 0755);
+    int below = openat(folder, chainLevel.c_str(), O_RDONLY | O_DIRECTORY);
+    close(folder);
+    folder = below;
+  }
+  return folder;
+}
+
+void PutAt(int folder, const std::string& name, size_t size) {
+  int file = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(file, 0) << name;
+  ASSERT_EQ(write(file, std::string(size, 'x').data(), size), static_cast<ssize_t>(size));
+  const struct timespec times[2] = {{baseTime, 0}, {baseTime, 0}};
+  futimens(file, times);
+  close(file);
+}
+
+void RemoveBelow(int folder) {
+  DIR* listing = fdopendir(dup(folder));
+  std::vector<std::pair<std::string, bool>> entries;
+  while (const dirent* entry = readdir(listing)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") entries.emplace_back(name, entry->d_type == DT_DIR);
+  }
+  closedir(listing);
+  for (const auto& [name, isFolder] : entries) {
+    if (isFolder) {
+      int below = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+      RemoveBelow(below);
+      close(below);
+    }
+    unlinkat(folder, name.c_str(), isFolder ? AT_REMOVEDIR : 0);
+  }
+}
+
+TEST(Scan, TreesDeeperThanAHostPathAreScannedOnBothSides) {
+  if (OnWine()) GTEST_SKIP() << "the Windows listing takes the whole path";
+  FolderPair pair("Data");
+  for (const fs::path& top : {pair.internal, pair.extra}) {
+    fs::create_directories(top);
+    int root = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    int deep = MakeChain(root, 450);
+    ASSERT_GE(deep, 0);
+    PutAt(deep, "same.txt", 5);
+    // A second subfolder after a deep first one: its parent is found again.
+    int deeper = MakeChain(deep, 100);
+    PutAt(deeper, "same.txt", 5);
+    mkdirat(deep, "second", 0755);
+    int second = openat(deep, "second", O_RDONLY | O_DIRECTORY);
+    if (top == pair.extra) PutAt(second, "only_here.txt", 5);
+    for (int folder : {deeper, second, deep}) close(folder);
+  }
+  Outcome outcome = Scan(pair);
+  EXPECT_EQ(Head(outcome.lines, 3), scanLines);
+  EXPECT_EQ(outcome.equal, 2);
+  EXPECT_TRUE(outcome.newInternal.empty());
+  ASSERT_EQ(outcome.newExtra.size(), 1u);
+  EXPECT_TRUE(outcome.newExtra[0].ends_with("level_0123\\second\\only_here.txt"))
+      << outcome.newExtra[0];
+  for (const fs::path& top : {pair.internal, pair.extra}) {
+    int folder = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    RemoveBelow(folder);
+    close(folder);
+  }
+}
+
+// Root reads any folder; without the powers to pass over permissions, handed
+// down to the program it starts, it is refused as anyone else would be.
+void GiveUpPassingOverPermissions() {
+  for (int power : {1 /* CAP_DAC_OVERRIDE */, 2 /* CAP_DAC_READ_SEARCH */}) {
+    prctl(PR_CAPBSET_DROP, power, 0, 0, 0);
+  }
+}
+
+TEST(Scan, AFolderThatCannotBeReadKeepsTheOtherSidesFilesBelowItOutOfTheLists) {
+  if (OnWine() && geteuid() == 0) GTEST_SKIP() << "the Wine server opens files with root's powers";
+  FolderPair pair("Data");
+  Put(pair.extra / "locked" / "hidden_from_us.txt", 3);
+  Put(pair.internal / "LOCKED" / "sub" / "kept_out.txt", 3);
+  Put(pair.internal / "shut" / "x.txt", 3);
+  Put(pair.extra / "shut" / "kept_out_too.txt", 3);
+  Put(pair.extra / "shutter" / "new.txt", 3);
+  Put(pair.internal / "new.txt", 3);
+  fs::permissions(pair.extra / "locked", fs::perms::none);
+  fs::permissions(pair.internal / "shut", fs::perms::none);
+  GiveUpPassingOverPermissions();
+  Outcome outcome = Scan(pair);
+  const std::string refused = OnWine() ? "" : ": Permission denied";
+  auto notice = [&](const std::string& folder) {
+    return "Attention, the folder " + folder + " cannot be read" + refused;
+  };
+  ASSERT_GE(outcome.lines.size(), 5u);
+  EXPECT_EQ(outcome.lines[0], scanLines[0]);
+  EXPECT_TRUE(outcome.lines[1].starts_with(notice("E:\\Data\\locked"))) << outcome.lines[1];
+  EXPECT_EQ(outcome.lines[2], scanLines[1]);
+  EXPECT_TRUE(outcome.lines[3].starts_with(notice("C:\\Data\\shut"))) << outcome.lines[3];
+  EXPECT_EQ(outcome.lines[4], scanLines[2]);
+  EXPECT_EQ(outcome.newInternal, (Texts{"C:\\Data\\new.txt"}));
+  EXPECT_EQ(outcome.newExtra, (Texts{"E:\\Data\\shutter\\new.txt"}));
+}
+
 TEST(Scan, WithoutSubfoldersOnlyRootFilesCount) {
   FolderPair pair("Data");
   PutBoth(pair, "top.txt");
@@ -155,9 +291,18 @@ TEST(Scan, ADriveRootPairsByThePathBelowIt) {
   Put(box.Drive('C') / "a.txt", 4);
   Put(box.Drive('E') / "a.txt", 4);
   Put(box.Drive('E') / "sub" / "b.txt", 4);
+  // Trash folders directly below a drive root are never scanned; below it,
+  // or under other names, they are folders like any other.
+  for (const char* trash :
+       {"$RECYCLE.BIN", "$Recycle.Bin", "System Volume Information", ".Trash", ".Trash-1000"}) {
+    Put(box.Drive('E') / trash / "files" / "gone.txt", 4);
+  }
+  Put(box.Drive('E') / ".Trash-x" / "kept.txt", 4);
+  Put(box.Drive('E') / "sub" / ".Trash-1000" / "kept.txt", 4);
   Outcome outcome = Parse(e2e::Run(box, {"E:\\"}, "S"));
   EXPECT_EQ(outcome.equal, 1);
-  EXPECT_EQ(outcome.newExtra, (Texts{"E:\\\\sub\\b.txt"}));
+  EXPECT_EQ(outcome.newExtra, (Texts{"E:\\\\.Trash-x\\kept.txt", "E:\\\\sub\\.Trash-1000\\kept.txt",
+                                     "E:\\\\sub\\b.txt"}));
 }
 
 TEST(Rules, AFileReplacesTheDefaults) {

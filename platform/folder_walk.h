@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+// A walk down the folders below one root. Each folder is opened from its
+// parent by name, so a folder is listed whatever the length of its whole path.
+// One walk belongs to one thread; walks of other threads may run beside it.
+struct FolderWalk {
+  std::string root;                // as the lists hold it
+  std::vector<std::string> names;  // the folders from the root down to the current one
+  // The platform's open folders along names (root first); a walk holds only a
+  // few of them at a time and opens the others again when it needs them.
+  std::vector<intptr_t> handles;
+};
+
+// Every entry of the walk's current folder (root, then names), "." and ".."
+// included. On POSIX they come by upper-cased name, as an NTFS listing gives
+// them. False, with nothing listed and SystemErrorText set (errors.h), when
+// the folder cannot be opened or read; no link is followed below the root.
+bool ListWalkFolder(FolderWalk& walk, std::vector<FolderEntry>& entries);
+// Releases what the walk holds open.
+void EndWalk(FolderWalk& walk);
+// The current folder as one path text.
+std::string WalkFolderText(const FolderWalk& walk);
