@@ -50,10 +50,14 @@ bool CreateTargetFolders(const TreePath& target) {
   return IsExistingFolder(folder) || CreateFolderPath(folder);
 }
 
-bool CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetPath, CopyTarget,
+bool CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetPath, CopyTarget kind,
                       const CopyProgress&) {
   const std::string source = FullPath(sourcePath);
   const std::string target = FullPath(targetPath);
+  // A new file never replaces an entry of its name.
+  if (kind == CopyTarget::New && GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return Fail(ERROR_FILE_EXISTS);
+  }
   if (!TargetCanBeReplaced(target)) return false;
   constexpr DWORD allowDecryptedDestination = 8;
   constexpr DWORD failIfExists = 1;

@@ -683,24 +683,29 @@ TEST(Deletion, AFailedDeletionAndALaterFailedCopyShareOneLogBlock) {
   std::string deleteMessage = report[8].substr(recycleFailure.size());
   EXPECT_FALSE(deleteMessage.empty());
   EXPECT_EQ(report[9], Question("C:\\Docs\\sub\\deeper\\g.txt") + "X");
-  // Kept in their order: pair 1's g.txt, pair 2's f.txt and g.txt.
+  // Kept in their order: pair 1's g.txt, pair 2's f.txt and g.txt. The second
+  // copy of g.txt finds the first at its name: a new file never replaces one.
   auto copy = From(report, prompt + "Copying from the internal disk to the extramemory ...");
-  ASSERT_EQ(copy.size(), 9u) << result.output;
+  ASSERT_EQ(copy.size(), 11u) << result.output;
   EXPECT_EQ(copy[1], "New files:");
   EXPECT_EQ(copy[2], " 1) sub\\deeper\\g.txt : 0.001 KB");
   EXPECT_EQ(copy[3], " 2) f.txt : 0.001 KB");
   EXPECT_EQ(copy[4], "NB: C:\\Docs\\sub\\f.txt cannot be copied");
   std::string copyMessage = copy[5];
   EXPECT_EQ(copy[6], " 3) deeper\\g.txt : 0.001 KB");
-  EXPECT_EQ(copy[7],
+  EXPECT_EQ(copy[7], "NB: C:\\Docs\\sub\\deeper\\g.txt cannot be copied");
+  std::string clashMessage = copy[8];
+  EXPECT_FALSE(clashMessage.empty());
+  EXPECT_EQ(copy[9],
             "NB: look the list of files that remained not deleted or copied "
             "E:\\Twinfodunprocessed.txt");
-  EXPECT_EQ(copy[8], closing);
+  EXPECT_EQ(copy[10], closing);
   auto log = FileLines(docs.box.Drive('E') / logName);
-  ASSERT_EQ(log.size(), 4u);
-  EXPECT_EQ(log[1], "2 files remained not deleted or copied:");
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[1], "3 files remained not deleted or copied:");
   EXPECT_EQ(log[2], "RECYCLE: C:\\Docs\\sub\\f.txt : " + deleteMessage);
   EXPECT_EQ(log[3], "COPY C:\\Docs\\sub\\f.txt : " + copyMessage);
+  EXPECT_EQ(log[4], "COPY C:\\Docs\\sub\\deeper\\g.txt : " + clashMessage);
   EXPECT_TRUE(fs::exists(docs.box.Trash() / "files" / "f.txt"));
   EXPECT_EQ(ReadFile(docs.extra / "sub" / "deeper" / "g.txt"), "g");
 }
