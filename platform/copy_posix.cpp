@@ -168,8 +168,11 @@ bool CopyIntoFolder(int from, const struct stat& status, int folder, const std::
 }  // namespace
 
 bool CreateTargetFolders(const TreePath& target) {
+  // A root gone or changed fails the copy itself, which is logged.
+  int root = OpenPairRoot(target, true);
+  if (root < 0) return true;
   std::string name;
-  int folder = OpenFileFolder(target, true, name);
+  int folder = OpenFolderBelow(root, target.relPath, true, name);
   if (folder < 0) return false;
   close(folder);
   return true;

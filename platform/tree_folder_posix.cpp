@@ -32,7 +32,9 @@ int Fail(int errorNumber) {
   return -1;
 }
 
-int OpenRoot(const TreePath& path, bool create) {
+}  // namespace
+
+int OpenPairRoot(const TreePath& path, bool create) {
   std::string host = HostPathOrFail(path.root);
   if (host.empty()) return -1;
   bool taken = path.rootIdentity != FolderIdentity{};
@@ -56,6 +58,8 @@ int OpenRoot(const TreePath& path, bool create) {
   return root;
 }
 
+namespace {
+
 // The next folder down; a link there fails as no folder.
 int OpenBelow(int folder, const std::string& name, bool create) {
   if (name == "." || name == "..") return Fail(EINVAL);
@@ -69,10 +73,13 @@ int OpenBelow(int folder, const std::string& name, bool create) {
 
 }  // namespace
 
-int OpenFileFolder(const TreePath& path, bool create, std::string& name) {
-  std::vector<std::string> names = NamesOf(path.relPath);
-  if (names.empty()) return Fail(EISDIR);
-  int folder = OpenRoot(path, create);
+int OpenFolderBelow(int root, const std::string& relPath, bool create, std::string& name) {
+  std::vector<std::string> names = NamesOf(relPath);
+  if (names.empty()) {
+    close(root);
+    return Fail(EISDIR);
+  }
+  int folder = root;
   for (size_t i = 0; folder >= 0 && i + 1 < names.size(); ++i) {
     int below = OpenBelow(folder, names[i], create);
     close(folder);
@@ -80,6 +87,11 @@ int OpenFileFolder(const TreePath& path, bool create, std::string& name) {
   }
   if (folder >= 0) name = names.back();
   return folder;
+}
+
+int OpenFileFolder(const TreePath& path, bool create, std::string& name) {
+  int root = OpenPairRoot(path, create);
+  return root < 0 ? -1 : OpenFolderBelow(root, path.relPath, create, name);
 }
 
 void SetNoRegularFileError(mode_t mode) {
