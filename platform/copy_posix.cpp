@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,7 @@ constexpr size_t nameMaximum = 255;
 constexpr size_t copyChunk = size_t{8} << 20;
 constexpr size_t bufferSize = size_t{1} << 20;
 constexpr char interruptedText[] = "The copy was interrupted";
+constexpr decltype(statfs::f_type) fuseMagic = 0x65735546;
 
 std::string TemporaryName(const std::string& name) {
   std::string temporary = temporaryPrefix + name;
@@ -108,8 +110,12 @@ bool WriteTemporary(int from, const struct stat& status, int folder, const std::
                     const CopyProgress& progress) {
   // Set-id and sticky bits never come along: a stick must not hand out rights.
   mode_t mode = status.st_mode & 0777;
-  int to =
-      openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int to = openat(folder, temporary.c_str(), flags, mode);
+  // What a killed copy of the same file left goes first.
+  if (to < 0 && errno == EEXIST && unlinkat(folder, temporary.c_str(), 0) == 0) {
+    to = openat(folder, temporary.c_str(), flags, mode);
+  }
   if (to < 0) return Fail(errno);
   struct timespec times[2] = {status.st_atim, status.st_mtim};
   bool written = CopyContents(from, to, static_cast<uint64_t>(status.st_size), progress) &&
@@ -154,13 +160,14 @@ bool CopyIntoFolder(int from, const struct stat& status, int folder, const std::
                     CopyTarget kind, const CopyProgress& progress) {
   if (!TargetAllowed(folder, name, kind)) return false;
   std::string temporary = TemporaryName(name);
-  unlinkat(folder, temporary.c_str(), 0);
   if (!WriteTemporary(from, status, folder, temporary, progress) ||
       !PutInPlace(folder, temporary, name, kind)) {
     unlinkat(folder, temporary.c_str(), 0);
     return false;
   }
-  // Some stick file systems set the time anew on a rename.
+  // A FUSE file system may set the time anew on a rename (fusefat does).
+  struct statfs system;
+  if (fstatfs(folder, &system) != 0 || system.f_type != fuseMagic) return true;
   struct timespec times[2] = {status.st_atim, status.st_mtim};
   return utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 || Fail(errno);
 }
@@ -169,7 +176,7 @@ bool CopyIntoFolder(int from, const struct stat& status, int folder, const std::
 
 bool CreateTargetFolders(const TreePath& target) {
   // A root gone or changed fails the copy itself, which is logged.
-  int root = OpenPairRoot(target, true);
+  int root = PairRootFolder(target, true);
   if (root < 0) return true;
   std::string name;
   int folder = OpenFolderBelow(root, target.relPath, true, name);
@@ -181,15 +188,9 @@ bool CreateTargetFolders(const TreePath& target) {
 bool CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget kind,
                       const CopyProgress& progress) {
   if (Interrupted()) return FailInterrupted();
-  std::string sourceName;
-  int sourceFolder = OpenFileFolder(source, false, sourceName);
-  if (sourceFolder < 0) return false;
   // Not blocking, so that a fifo put in the file's place cannot hang the open.
-  int from =
-      openat(sourceFolder, sourceName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  close(sourceFolder);
-  if (from < 0 && errno == ELOOP) SetNoRegularFileError(S_IFLNK);
-  if (from < 0) return errno == ELOOP ? false : Fail(errno);
+  int from = OpenTreeFile(source, O_RDONLY | O_NONBLOCK);
+  if (from < 0) return false;
   struct stat status;
   bool copied = false;
   if (fstat(from, &status) != 0) {
