@@ -148,8 +148,8 @@ bool PutInPlace(int folder, const std::string& temporary, const std::string& nam
   if (kind == CopyTarget::Partner) {
     return renameat(folder, temporary.c_str(), folder, name.c_str()) == 0 || Fail(errno);
   }
-  if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
-    return true;
+  int renamed = renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE);
+  if (renamed == 0) return true;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Fail(errno);
   // A file system without the flag: the name is looked at once more just before.
   return TargetAllowed(folder, name, kind) &&

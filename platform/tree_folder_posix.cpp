@@ -66,7 +66,7 @@ bool HostBelow(const std::vector<std::string>& names, size_t count, std::string&
     if (i > 0) path += '/';
     path += names[i];
   }
-  if (path.empty()) path = ".";
+  if (path.empty()) path.push_back('.');
   return true;
 }
 
