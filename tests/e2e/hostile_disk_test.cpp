@@ -103,6 +103,47 @@ TEST(SwappedAtTheMenu, AFolderMadeALinkLeadsNoDeletionOutOfTheTree) {
   }
 }
 
+TEST(SwappedAtTheQuestion, AFileReplacedByAFolderOrALinkIsNotDeleted) {
+  if (OnWine()) GTEST_SKIP() << "the Windows deletion checks the entry with its own tests";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& file, const fs::path& outside)> swap;
+    std::function<bool(const fs::path& file)> kept;
+  };
+  const Case cases[] = {
+      {"folder",
+       [](const fs::path& file, const fs::path&) {
+         fs::remove(file);
+         Put(file / "inside.txt", "inside");
+       },
+       [](const fs::path& file) { return ReadFile(file / "inside.txt") == "inside"; }},
+      {"link",
+       [](const fs::path& file, const fs::path& outside) {
+         fs::remove(file);
+         fs::create_symlink(outside, file);
+       },
+       [](const fs::path& file) { return fs::is_symlink(file); }},
+  };
+  for (const Case& c : cases) {
+    for (const char* symbols : {"C0\n", "CR\n"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + symbols);
+      FolderPair docs;
+      fs::path file = docs.internal / "x.txt";
+      Put(file, "listed");
+      fs::path outside = docs.box.root / "outside.txt";
+      Put(outside, "never listed");
+      auto result = RunInSteps(
+          docs.box, {"E:\\Docs"},
+          {InputStep{{}, {}, "S"}, InputStep{menuPrompt, {}, symbols},
+           InputStep{"C:\\Docs\\x.txt: d, r, a or x? ", [&] { c.swap(file, outside); }, "dX\n\n"}});
+      EXPECT_EQ(result.status, 0) << result.errors;
+      ExpectFailedDeletion(result, docs, "C:\\Docs\\x.txt");
+      EXPECT_TRUE(c.kept(file));
+      EXPECT_EQ(ReadFile(outside), "never listed");
+    }
+  }
+}
+
 TEST(SwappedAtTheMenu, ASourceOrItsFolderMadeALinkIsNotCopied) {
   if (OnWine()) GTEST_SKIP() << "a POSIX symbolic link";
   FolderPair docs;
