@@ -10,6 +10,8 @@
 #include "pairing/pair_table.h"
 #include "platform/copy.h"
 #include "platform/errors.h"
+#include "platform/interrupt.h"
+#include "platform/run_end.h"
 
 namespace {
 
@@ -33,6 +35,8 @@ void StopOnEscape() {
 void CopyOneFile(const TreePath& source, const TreePath& target, CopyTarget kind,
                  UnprocessedLog& log) {
   StopOnEscape();
+  // The line naming the file is out before its copy begins.
+  FlushConsole();
   if (!CreateTargetFolders(target)) {
     WriteLine("NB: operation failed (new folder cannot created)");
     WriteText("Press ENTER to continue!");
@@ -48,6 +52,9 @@ void CopyOneFile(const TreePath& source, const TreePath& target, CopyTarget kind
   WriteLine("NB: " + FullPath(source) + " cannot be copied");
   WriteLine(message);
   AddUnprocessed(log, "COPY " + FullPath(source) + " : " + message);
+  // An interruption ends the run after the file it cut short; the run driver
+  // logs what failed so far.
+  if (Interrupted()) EndRun();
 }
 
 // New files go to their own name, where nothing may stand yet; updated files

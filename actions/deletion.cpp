@@ -9,6 +9,8 @@
 #include "pairing/pair_table.h"
 #include "platform/deletion.h"
 #include "platform/errors.h"
+#include "platform/interrupt.h"
+#include "platform/run_end.h"
 #include "platform/upper_case.h"
 
 namespace {
@@ -82,8 +84,11 @@ void RunDeletion(Side side, bool recycle, RunRecord& run) {
       WriteLine(
           NumberedLine(static_cast<int>(i + 1), deletionNumberWidth, entries[i].relPath.substr(1)));
     }
+    // The line naming the file is out before it is deleted.
+    FlushConsole();
     bool deleted =
         (answer == 'D' || answer == 'A') && DeleteOneFile(file, recycle, run.unprocessedLog);
+    if (Interrupted()) EndRun();
     // Kept entries close up at the front, in their order.
     if (!deleted) {
       if (kept != i) entries[kept] = std::move(entries[i]);

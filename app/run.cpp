@@ -13,6 +13,8 @@
 #include "pairing/pair_table.h"
 #include "pairing/run_record.h"
 #include "platform/clock.h"
+#include "platform/interrupt.h"
+#include "platform/run_end.h"
 #include "scan/exclusion.h"
 #include "scan/scanner.h"
 
@@ -39,7 +41,13 @@ void RunTwinfold() {
   WriteConflictReport(run);
 
   ShowFileLists(run);
-  RunCommandMenu(run);
+  try {
+    RunCommandMenu(run);
+  } catch (const RunEnd&) {
+    // An interrupted run still logs the copies and deletions that failed.
+    if (Interrupted()) WriteUnprocessedLog(run);
+    throw;
+  }
   WriteUnprocessedLog(run);
 
   WriteText("Date and time: " + DateTimeText(LocalNow()) + " all done, press ENTER!");

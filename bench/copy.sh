@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times a copy batch of the program beside `cp -r --preserve=timestamps` of the
-# same files into a fresh target: 2000 small files, then one file of 1 GiB.
+# same files: 2000 small files into a fresh target, the same 2000 over older
+# copies of themselves (each replaces its partner), then one file of 1 GiB.
 # Each figure is the best of a few rounds with warm caches. The program's
 # figure is one whole run (scan, comparison, copy batch with its fail-safe
 # copies); the scan-only run beside it shows how much of that is not copying.
@@ -28,20 +29,34 @@ run_program() {
   printf 'S%s\n\n' "$1" | "$program" "E:\\pair.txt" >"$work/out.txt"
 }
 
-# bench <name> : the source is $work/c/src, prepared by the caller
+# Fresh targets, or with "old" older copies of every file in place.
+fresh_targets() {
+  rm -rf "$work/e/dst" "$work/cp"
+  mkdir "$work/e/dst"
+  if [ "${1:-}" = old ]; then
+    cp -r "$work/c/src/." "$work/e/dst"
+    find "$work/e/dst" -type f -exec touch -d 2001-01-01 {} +
+    cp -r --preserve=timestamps "$work/e/dst" "$work/cp"
+  fi
+}
+
+# bench <name> [old] : the source is $work/c/src, prepared by the caller
 bench() {
-  local name="$1" t0 t1 p=() s=() c=()
+  local name="$1" targets="${2:-}" t0 t1 p=() s=() c=()
   printf '%s\r\n' "* bench" 'C:\src' 'E:\dst' >"$work/e/pair.txt"
   cp -r --preserve=timestamps "$work/c/src" "$work/warm" && rm -rf "$work/warm"
   for _ in $(seq "$rounds"); do
-    rm -rf "$work/e/dst" && mkdir "$work/e/dst"
+    fresh_targets "$targets"
     t0=$(now); run_program X; t1=$(now)
     s+=("$(minus "$t1" "$t0")")
     t0=$(now); run_program 12; t1=$(now)
     p+=("$(minus "$t1" "$t0")")
     grep -q "NB:" "$work/out.txt" && { echo "copy failed:"; cat "$work/out.txt"; exit 1; }
-    rm -rf "$work/cp"
-    t0=$(now); cp -r --preserve=timestamps "$work/c/src" "$work/cp"; t1=$(now)
+    if [ "$targets" = old ]; then
+      t0=$(now); cp -r --preserve=timestamps "$work/c/src/." "$work/cp"; t1=$(now)
+    else
+      t0=$(now); cp -r --preserve=timestamps "$work/c/src" "$work/cp"; t1=$(now)
+    fi
     c+=("$(minus "$t1" "$t0")")
   done
   local pb sb cb
@@ -50,7 +65,8 @@ bench() {
   cb=$(printf '%s\n' "${c[@]}" | best)
   printf '%-22s program %7.3f s   scan only %7.3f s   cp %7.3f s   program/cp %5.2f\n' \
     "$name" "$pb" "$sb" "$cb" "$(awk -v a="$pb" -v b="$cb" 'BEGIN { print a / b }')"
-  rm -rf "$work/c/src" "$work/e/dst" "$work/cp"
+  [ -n "$targets" ] || rm -rf "$work/c/src"
+  rm -rf "$work/e/dst" "$work/cp"
 }
 
 mkdir -p "$work/c/src"
@@ -60,6 +76,7 @@ for d in $(seq -w 1 20); do
     head -c $((1000 + 10#$f * 37)) /dev/urandom >"$work/c/src/d$d/f$f.bin"
   done
 done
+bench "2000 updated files" old
 bench "2000 small files"
 [ -n "${SMALL_ONLY:-}" ] && exit 0
 

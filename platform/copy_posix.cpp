@@ -1,38 +1,65 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <vector>
 
 #include "platform/copy.h"
-#include "platform/drives_posix.h"
 #include "platform/errors_posix.h"
-#include "platform/files.h"
-#include "platform/files_posix.h"
+#include "platform/interrupt.h"
+#include "platform/tree_folder_posix.h"
 
 namespace {
 
-// A dot-name, so that a scan meeting a leftover takes it for hidden.
-constexpr char temporaryPrefix[] = ".twinfold-copy-";
-constexpr size_t copyChunk = size_t{1} << 30;
+// A dot-name, so that a scan meeting a leftover takes it for hidden; made from
+// the target's name, so that the next copy of the same file removes what a
+// killed process left.
+constexpr char temporaryPrefix[] = ".twinfold-";
+constexpr size_t nameMaximum = 255;
+// Between two chunks the copy shows its progress and looks for an interruption.
+constexpr size_t copyChunk = size_t{8} << 20;
 constexpr size_t bufferSize = size_t{1} << 20;
+constexpr char interruptedText[] = "The copy was interrupted";
+constexpr decltype(statfs::f_type) fuseMagic = 0x65735546;
 
-bool CopyByBuffer(int from, int to) {
+std::string TemporaryName(const std::string& name) {
+  std::string temporary = temporaryPrefix + name;
+  if (temporary.size() > nameMaximum) temporary.resize(nameMaximum);
+  return temporary;
+}
+
+bool Fail(int errorNumber) {
+  SetSystemError(errorNumber);
+  return false;
+}
+
+bool FailInterrupted() {
+  SetSystemErrorText(interruptedText);
+  return false;
+}
+
+// Up to one chunk through a buffer; the count copied, 0 at the source's end,
+// -1 on failure.
+ssize_t CopyChunkByBuffer(int from, int to) {
   static std::vector<char> buffer(bufferSize);
-  for (;;) {
+  ssize_t total = 0;
+  while (static_cast<size_t>(total) < copyChunk) {
     ssize_t count = read(from, buffer.data(), buffer.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return false;
-    if (count == 0) return true;
+    if (count < 0 && errno == EINTR && !Interrupted()) continue;
+    if (count < 0) return -1;
+    if (count == 0) break;
     for (ssize_t done = 0; done < count;) {
       ssize_t written = write(to, buffer.data() + done, static_cast<size_t>(count - done));
-      if (written < 0 && errno == EINTR) continue;
-      if (written < 0) return false;
+      if (written < 0 && errno == EINTR && !Interrupted()) continue;
+      if (written < 0) return -1;
       done += written;
     }
+    total += count;
   }
+  return total;
 }
 
 // In the kernel where it can, else through a buffer from where that stopped.
@@ -40,30 +67,34 @@ bool CopyByBuffer(int from, int to) {
 // grows meanwhile is newer than its copy's time and is copied again next run.
 bool CopyContents(int from, int to, uint64_t size, const CopyProgress& progress) {
   uint64_t done = 0;
-  for (;;) {
-    ssize_t count = copy_file_range(from, nullptr, to, nullptr, copyChunk, 0);
-    if (count > 0) {
-      done += static_cast<uint64_t>(count);
-      if (progress) progress(done, size);
-      if (done >= size) return true;
-      continue;
+  bool inKernel = true;
+  while (done < size || !inKernel) {
+    if (Interrupted()) return FailInterrupted();
+    ssize_t count = -1;
+    if (inKernel) {
+      count = copy_file_range(from, nullptr, to, nullptr, copyChunk, 0);
+      if (count < 0 && errno == EINTR) continue;
+      // Nothing at the start may be a file system that copies nothing this way.
+      bool unsupported = (count == 0 && done == 0) ||
+                         (count < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                                        errno == EOPNOTSUPP || errno == EPERM || errno == EBADF));
+      if (unsupported) {
+        inKernel = false;
+        continue;
+      }
+      if (count == 0) break;
+    } else {
+      count = CopyChunkByBuffer(from, to);
+      if (count == 0) break;
     }
-    if (count == 0 && done >= size) return true;
-    if (count < 0 && errno == EINTR) continue;
-    bool unsupported = count == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
-                       errno == EOPNOTSUPP || errno == EPERM || errno == EBADF;
-    if (!unsupported) return false;
-    return CopyByBuffer(from, to);
+    if (count < 0) return Interrupted() ? FailInterrupted() : Fail(errno);
+    done += static_cast<uint64_t>(count);
+    if (progress) progress(done < size ? done : size, size);
   }
+  return true;
 }
 
-std::string FolderOfFile(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The file mode creation mask, read once: it cannot be read without setting it.
+// The permission bits the creation mask would drop are set afterwards.
 mode_t CreationMask() {
   static const mode_t mask = [] {
     mode_t current = umask(0);
@@ -73,81 +104,107 @@ mode_t CreationMask() {
   return mask;
 }
 
-// A new file of a name of its own beside the target, created with the
-// source's permission bits where the creation mask keeps them all.
-int CreateTemporary(const std::string& folder, mode_t mode, std::string& temporary) {
-  static unsigned serial = 0;
-  static const std::string process = std::to_string(getpid());
-  std::string stem = folder + "/" + temporaryPrefix + process + "-";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = stem + std::to_string(serial++);
-    int to = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (to >= 0 || errno != EEXIST) {
-      if (to < 0) temporary.clear();
-      return to;
-    }
+// Contents, permission bits and times of the open source into the
+// temporary, a new file in the target's folder.
+bool WriteTemporary(int from, const struct stat& status, int folder, const std::string& temporary,
+                    const CopyProgress& progress) {
+  // Set-id and sticky bits never come along: a stick must not hand out rights.
+  mode_t mode = status.st_mode & 0777;
+  constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int to = openat(folder, temporary.c_str(), flags, mode);
+  // What a killed copy of the same file left goes first.
+  if (to < 0 && errno == EEXIST && unlinkat(folder, temporary.c_str(), 0) == 0) {
+    to = openat(folder, temporary.c_str(), flags, mode);
   }
-  temporary.clear();
-  return -1;
-}
-
-// Contents, permission bits and times of the open source into a new
-// temporary file beside the target; its name is left in temporary.
-bool WriteTemporaryCopy(int from, const struct stat& status, const std::string& target,
-                        std::string& temporary, const CopyProgress& progress) {
-  mode_t mode = status.st_mode & 07777;
-  int to = CreateTemporary(FolderOfFile(target), mode & 0777, temporary);
-  if (to < 0) return false;
-  bool modeKept = (mode & 0777 & ~CreationMask()) == mode;
+  if (to < 0) return Fail(errno);
   struct timespec times[2] = {status.st_atim, status.st_mtim};
   bool written = CopyContents(from, to, static_cast<uint64_t>(status.st_size), progress) &&
-                 (modeKept || fchmod(to, mode) == 0) && futimens(to, times) == 0;
-  int failure = errno;
-  if (close(to) != 0 && written) {
-    written = false;
-    failure = errno;
-  }
-  errno = failure;
+                 ((mode & ~CreationMask()) == mode || fchmod(to, mode) == 0 || Fail(errno)) &&
+                 (futimens(to, times) == 0 || Fail(errno));
+  if (close(to) != 0 && written) written = Fail(errno);
   return written;
+}
+
+// What stands at the target's name must be what the kind allows.
+bool TargetAllowed(int folder, const std::string& name, CopyTarget kind) {
+  struct stat status;
+  if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT && kind == CopyTarget::New) return true;
+    return Fail(errno);
+  }
+  if (kind == CopyTarget::New) return Fail(EEXIST);
+  if (!S_ISREG(status.st_mode)) {
+    SetNoRegularFileError(status.st_mode);
+    return false;
+  }
+  // An overwrite of a file that refuses writing would be refused too.
+  return faccessat(folder, name.c_str(), W_OK, 0) == 0 || Fail(errno);
+}
+
+// The temporary takes the target's name; a new file never replaces an entry
+// that turned up meanwhile.
+bool PutInPlace(int folder, const std::string& temporary, const std::string& name,
+                CopyTarget kind) {
+  if (kind == CopyTarget::Partner) {
+    return renameat(folder, temporary.c_str(), folder, name.c_str()) == 0 || Fail(errno);
+  }
+  int renamed = renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE);
+  if (renamed == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Fail(errno);
+  // A file system without the flag: the name is looked at once more just before.
+  return TargetAllowed(folder, name, kind) &&
+         (renameat(folder, temporary.c_str(), folder, name.c_str()) == 0 || Fail(errno));
+}
+
+bool CopyIntoFolder(int from, const struct stat& status, int folder, const std::string& name,
+                    CopyTarget kind, const CopyProgress& progress) {
+  if (!TargetAllowed(folder, name, kind)) return false;
+  std::string temporary = TemporaryName(name);
+  if (!WriteTemporary(from, status, folder, temporary, progress) ||
+      !PutInPlace(folder, temporary, name, kind)) {
+    unlinkat(folder, temporary.c_str(), 0);
+    return false;
+  }
+  // A FUSE file system may set the time anew on a rename (fusefat does).
+  struct statfs system;
+  if (fstatfs(folder, &system) != 0 || system.f_type != fuseMagic) return true;
+  struct timespec times[2] = {status.st_atim, status.st_mtim};
+  return utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 || Fail(errno);
 }
 
 }  // namespace
 
 bool CreateTargetFolders(const TreePath& target) {
-  const std::string path = FullPath(target);
-  const std::string folder = path.substr(0, path.rfind('\\') + 1);
-  // A link where a folder must be is no folder, as a file there is none.
-  if (CrossesLink(target.root, folder)) {
-    SetSystemError(ELOOP);
-    return false;
-  }
-  return IsExistingFolder(folder) || CreateFolderPath(folder);
+  // A root gone or changed fails the copy itself, which is logged.
+  int root = PairRootFolder(target, true);
+  if (root < 0) return true;
+  std::string name;
+  int folder = OpenFolderBelow(root, target.relPath, true, name);
+  if (folder < 0) return false;
+  close(folder);
+  return true;
 }
 
-bool CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget,
+bool CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget kind,
                       const CopyProgress& progress) {
-  std::string to = HostPathOrFail(FullPath(target));
-  if (to.empty()) return false;
+  if (Interrupted()) return FailInterrupted();
+  // Not blocking, so that a fifo put in the file's place cannot hang the open.
+  int from = OpenTreeFile(source, O_RDONLY | O_NONBLOCK);
+  if (from < 0) return false;
   struct stat status;
-  int input = OpenRegularFile(FullPath(source), status);
-  if (input < 0) return false;
-  // A target that an overwrite could not open fails before anything is written.
-  struct stat existing;
-  if (stat(to.c_str(), &existing) == 0) {
-    int refusal = S_ISDIR(existing.st_mode) ? EISDIR : access(to.c_str(), W_OK) != 0 ? errno : 0;
-    if (refusal != 0) {
-      SetSystemError(refusal);
-      close(input);
-      return false;
+  bool copied = false;
+  if (fstat(from, &status) != 0) {
+    Fail(errno);
+  } else if (!S_ISREG(status.st_mode)) {
+    SetNoRegularFileError(status.st_mode);
+  } else {
+    std::string name;
+    int folder = OpenFileFolder(target, false, name);
+    if (folder >= 0) {
+      copied = CopyIntoFolder(from, status, folder, name, kind, progress);
+      close(folder);
     }
   }
-  std::string temporary;
-  bool copied = WriteTemporaryCopy(input, status, to, temporary, progress) &&
-                rename(temporary.c_str(), to.c_str()) == 0;
-  int failure = errno;
-  close(input);
-  if (copied) return true;
-  if (!temporary.empty()) unlink(temporary.c_str());
-  SetSystemError(failure);
-  return false;
+  close(from);
+  return copied;
 }

@@ -259,6 +259,27 @@ TEST_F(PosixPlatform, CopyKeepsContentsPermissionBitsAndLastWriteTime) {
   EXPECT_EQ(Names(host / "to"), std::vector<std::string>{"copy.bin"});
 }
 
+TEST_F(PosixPlatform, CopyReportsItsProgressUpToTheWholeLengthAndRemovesALeftover) {
+  const size_t size = 20 * 1024 * 1024 + 5;
+  Write(host / "source.bin", std::string(size, 's'));
+  // What a killed copy of the same file left beside its target.
+  Write(host / ".twinfold-copy.bin", "leftover");
+  std::vector<std::pair<uint64_t, uint64_t>> calls;
+  ASSERT_TRUE(
+      CopyFileFailSafe(File("source.bin"), File("copy.bin"), CopyTarget::New,
+                       [&](uint64_t copied, uint64_t total) { calls.emplace_back(copied, total); }))
+      << SystemErrorText();
+  ASSERT_GE(calls.size(), 2u);
+  for (size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].second, size);
+    if (i > 0) {
+      EXPECT_GT(calls[i].first, calls[i - 1].first);
+    }
+  }
+  EXPECT_EQ(calls.back().first, size);
+  EXPECT_EQ(Names(host), (std::vector<std::string>{"copy.bin", "source.bin"}));
+}
+
 TEST_F(PosixPlatform, CopyReplacesAnExistingTarget) {
   Write(host / "new.txt", "new contents");
   Write(host / "old.txt", "old contents, longer than the new ones");

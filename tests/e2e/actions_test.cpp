@@ -496,41 +496,96 @@ pid_t ProgramChild() {
   return 0;
 }
 
-TEST(CopyBatch, AnInterruptedCopyLeavesTheOldTargetAndNothingALaterRunLists) {
+std::set<fs::path> NamesIn(const fs::path& folder) {
+  std::set<fs::path> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+// Sends the signal to the program as soon as its copy has begun (a name new
+// to the folder, with something in it), at most once.
+struct SignalAtCopy {
+  SignalAtCopy(const fs::path& folder, int signalNumber)
+      : sender([this, folder, signalNumber, before = NamesIn(folder)](std::stop_token stop) {
+          auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+          while (!stop.stop_requested() && std::chrono::steady_clock::now() < until) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+              std::error_code ignored;
+              if (!before.contains(entry.path().filename()) &&
+                  fs::file_size(entry.path(), ignored) > 0) {
+                if (pid_t child = ProgramChild(); child > 0 && kill(child, signalNumber) == 0) {
+                  sent = true;
+                  return;
+                }
+              }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+          }
+        }) {}
+  // Once the run is over.
+  bool Sent() {
+    sender.request_stop();
+    sender.join();
+    return sent;
+  }
+  std::atomic<bool> sent = false;
+  std::jthread sender;
+};
+
+TEST(CopyBatch, AKilledCopyLeavesTheOldTargetAndItsLeftoverGoesWithTheNextCopy) {
   if (OnWine()) GTEST_SKIP() << "POSIX only";
   FolderPair docs;
   std::string big(512 * 1024 * 1024, 'n');
   Put(docs.internal / "big.bin", big, newer);
   big.clear();
   Put(docs.extra / "big.bin", "the old contents");
-  std::atomic<bool> killed = false;
-  std::jthread killer([&](std::stop_token stop) {
-    // As soon as the copy has begun (something new beside the old target), kill.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!stop.stop_requested() && std::chrono::steady_clock::now() < until) {
-      for (const auto& entry : fs::directory_iterator(docs.extra)) {
-        std::error_code ignored;
-        if (entry.path().filename() != "big.bin" && fs::file_size(entry.path(), ignored) > 0) {
-          if (pid_t child = ProgramChild(); child > 0 && kill(child, SIGKILL) == 0) {
-            killed = true;
-            return;
-          }
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  });
+  SignalAtCopy killer(docs.extra, SIGKILL);
   auto interrupted = docs.Run("SCM\n\n");
-  killer.request_stop();
-  killer.join();
-  ASSERT_TRUE(killed) << interrupted.output;
+  ASSERT_TRUE(killer.Sent()) << interrupted.output;
   EXPECT_EQ(interrupted.status, -1);
   EXPECT_EQ(ReadFile(docs.extra / "big.bin"), "the old contents");
+  EXPECT_EQ(std::distance(fs::directory_iterator(docs.extra), fs::directory_iterator()), 2);
 
   auto later = Report(docs.Run("SX\n\n"));
   auto lists = Cat({Equal(0), FourLists({}, {"C:\\Docs\\big.bin"}, {}, {})});
   ASSERT_GE(later.size(), lists.size());
   EXPECT_EQ(std::vector<std::string>(later.begin(), later.begin() + lists.size()), lists);
+
+  auto copied = docs.Run("SCM\n\n");
+  EXPECT_EQ(copied.output.find("NB:"), std::string::npos) << copied.output;
+  EXPECT_EQ(fs::file_size(docs.extra / "big.bin"), 512u * 1024 * 1024);
+  EXPECT_EQ(std::distance(fs::directory_iterator(docs.extra), fs::directory_iterator()), 1);
+}
+
+TEST(CopyBatch, ATerminatedCopyIsAbandonedLoggedAndEndsTheRunInOrder) {
+  if (OnWine()) GTEST_SKIP() << "POSIX signals";
+  FolderPair docs;
+  // New files go first: the updated one would come after the big one.
+  std::string big(512 * 1024 * 1024, 'n');
+  Put(docs.internal / "big.bin", big);
+  big.clear();
+  Put(docs.internal / "later.txt", "later", newer);
+  Put(docs.extra / "later.txt", "old later");
+  for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signalNumber);
+    std::error_code ignored;
+    fs::remove(docs.box.Drive('E') / logName, ignored);
+    SignalAtCopy sender(docs.extra, signalNumber);
+    auto result = docs.Run("SCM\n\n");
+    ASSERT_TRUE(sender.Sent()) << result.output;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    // The run ends after the file it cut short, and says where its log went.
+    EXPECT_EQ(From(Report(result), "New files:"),
+              (Lines{"New files:", " 1) big.bin : 512 MB", "NB: C:\\Docs\\big.bin cannot be copied",
+                     "The copy was interrupted",
+                     "NB: look the list of files that remained not deleted or copied "
+                     "E:\\Twinfodunprocessed.txt"}));
+    auto log = FileLines(docs.box.Drive('E') / logName);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[2], "COPY C:\\Docs\\big.bin : The copy was interrupted");
+    EXPECT_EQ(ReadFile(docs.extra / "later.txt"), "old later");
+    EXPECT_EQ(NamesIn(docs.extra), std::set<fs::path>{"later.txt"});
+  }
 }
 
 TEST(CopyBatch, EscBeforeTheFirstFileEndsTheRunWithoutCopying) {
@@ -693,30 +748,29 @@ TEST(Deletion, AFailedDeletionAndALaterFailedCopyShareOneLogBlock) {
   std::string deleteMessage = report[8].substr(recycleFailure.size());
   EXPECT_FALSE(deleteMessage.empty());
   EXPECT_EQ(report[9], Question("C:\\Docs\\sub\\deeper\\g.txt") + "X");
-  // Kept in their order: pair 1's g.txt, pair 2's f.txt and g.txt.
+  // Kept in their order: pair 1's g.txt, pair 2's f.txt and g.txt. The second
+  // copy of g.txt finds the first at its name: a new file never replaces one.
   auto copy = From(report, prompt + "Copying from the internal disk to the extramemory ...");
-  // Pair 2's deeper\g.txt meets the file pair 1's copy just made there: where
-  // a new file's copy never replaces an entry, that is a name clash.
-  const bool clash = copy.size() == 11;
-  ASSERT_EQ(copy.size(), clash ? 11u : 9u) << result.output;
+  ASSERT_EQ(copy.size(), 11u) << result.output;
   EXPECT_EQ(copy[1], "New files:");
   EXPECT_EQ(copy[2], " 1) sub\\deeper\\g.txt : 0.001 KB");
   EXPECT_EQ(copy[3], " 2) f.txt : 0.001 KB");
   EXPECT_EQ(copy[4], "NB: C:\\Docs\\sub\\f.txt cannot be copied");
   std::string copyMessage = copy[5];
   EXPECT_EQ(copy[6], " 3) deeper\\g.txt : 0.001 KB");
-  if (clash) {
-    EXPECT_EQ(copy[7], "NB: C:\\Docs\\sub\\deeper\\g.txt cannot be copied");
-  }
-  EXPECT_EQ(copy[clash ? 9 : 7],
+  EXPECT_EQ(copy[7], "NB: C:\\Docs\\sub\\deeper\\g.txt cannot be copied");
+  std::string clashMessage = copy[8];
+  EXPECT_FALSE(clashMessage.empty());
+  EXPECT_EQ(copy[9],
             "NB: look the list of files that remained not deleted or copied "
             "E:\\Twinfodunprocessed.txt");
-  EXPECT_EQ(copy[clash ? 10 : 8], closing);
+  EXPECT_EQ(copy[10], closing);
   auto log = FileLines(docs.box.Drive('E') / logName);
-  ASSERT_EQ(log.size(), clash ? 5u : 4u);
-  EXPECT_EQ(log[1], std::string(clash ? "3" : "2") + " files remained not deleted or copied:");
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[1], "3 files remained not deleted or copied:");
   EXPECT_EQ(log[2], "RECYCLE: C:\\Docs\\sub\\f.txt : " + deleteMessage);
   EXPECT_EQ(log[3], "COPY C:\\Docs\\sub\\f.txt : " + copyMessage);
+  EXPECT_EQ(log[4], "COPY C:\\Docs\\sub\\deeper\\g.txt : " + clashMessage);
   EXPECT_TRUE(fs::exists(docs.box.Trash() / "files" / "f.txt"));
   EXPECT_EQ(ReadFile(docs.extra / "sub" / "deeper" / "g.txt"), "g");
 }

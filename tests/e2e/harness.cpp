@@ -291,6 +291,11 @@ std::vector<std::string> RunResult::Lines() const {
 
 RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::string& input,
               int timeoutSeconds, const OutputWatch& watch) {
+  return RunInSteps(box, args, {InputStep{{}, {}, input}}, timeoutSeconds, watch);
+}
+
+RunResult RunInSteps(Sandbox& box, const std::vector<std::string>& args,
+                     std::vector<InputStep> steps, int timeoutSeconds, const OutputWatch& watch) {
   auto command = CommandOf(box, args);
   auto env = Environment(box);
   auto folder = WorkingFolder(box);
@@ -312,19 +317,33 @@ RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::str
 
   RunResult result;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  size_t written = 0;
+  // The step being fed, how much of its input is out, and whether its wait is over.
+  size_t step = 0, written = 0, searchFrom = 0;
+  bool stepBegun = false;
   int inFd = in[1];
-  if (input.empty()) {
-    close(inFd);
-    inFd = -1;
-  }
   int outFd = out[0], errFd = err[0];
   while (outFd >= 0 || errFd >= 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       result.timedOut = true;
       break;
     }
-    pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {inFd, POLLOUT, 0}};
+    while (inFd >= 0 && !stepBegun) {
+      if (step == steps.size()) {
+        close(inFd);
+        inFd = -1;
+        break;
+      }
+      const InputStep& next = steps[step];
+      size_t found =
+          next.waitFor.empty() ? searchFrom : result.output.find(next.waitFor, searchFrom);
+      if (found == std::string::npos) break;
+      searchFrom = found + next.waitFor.size();
+      if (next.action) next.action();
+      stepBegun = !next.input.empty();
+      if (!stepBegun) ++step;
+    }
+    bool feeding = inFd >= 0 && stepBegun;
+    pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {feeding ? inFd : -1, POLLOUT, 0}};
     if (poll(fds, 3, 100) < 0) continue;
     char buffer[65536];
     for (int i = 0; i < 2; ++i) {
@@ -338,12 +357,17 @@ RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::str
         if (i == 0 && watch) watch(result.output);
       }
     }
-    if (inFd >= 0 && fds[2].revents != 0) {
+    if (feeding && fds[2].revents != 0) {
+      const std::string& input = steps[step].input;
       ssize_t n = write(inFd, input.data() + written, input.size() - written);
       if (n > 0) written += static_cast<size_t>(n);
-      if (n < 0 || written == input.size()) {
+      if (n < 0) {
         close(inFd);
         inFd = -1;
+      } else if (written == input.size()) {
+        written = 0;
+        stepBegun = false;
+        ++step;
       }
     }
   }

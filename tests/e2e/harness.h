@@ -69,6 +69,21 @@ using OutputWatch = std::function<void(const std::string& output)>;
 RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::string& input,
               int timeoutSeconds = 60, const OutputWatch& watch = {});
 
+// One part of the input: once the output holds waitFor (at once when empty),
+// after what the step before it waited for, the action runs and the input is
+// fed. Between two steps the test can change the disks under the program.
+struct InputStep {
+  std::string waitFor;
+  std::function<void()> action;
+  std::string input;
+};
+
+// Runs the program with the input fed step by step; the pipe closes after
+// the last step, or when the program ends before a step's text comes.
+RunResult RunInSteps(Sandbox& box, const std::vector<std::string>& args,
+                     std::vector<InputStep> steps, int timeoutSeconds = 60,
+                     const OutputWatch& watch = {});
+
 // Runs the program in a pseudo-terminal of 80 x rows, typing each chunk of
 // keys after a pause; the output is the raw terminal stream. A program path
 // runs that program in place of the one under test. Under Wine each chunk

@@ -1,0 +1,195 @@
+#include "platform/tree_folder_posix.h"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/drives_posix.h"
+#include "platform/errors_posix.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+int Fail(int errorNumber) {
+  // A link, at the name or on the way to it, is what the walk refuses.
+  if (errorNumber == ELOOP) {
+    SetSystemErrorText("The path leads through a link");
+  } else {
+    SetSystemError(errorNumber);
+  }
+  return -1;
+}
+
+FolderIdentity IdentityOf(const struct stat& status) {
+  return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+// A root opened once: a batch copies many files below the same few roots.
+struct OpenRoot {
+  std::string host;
+  FolderIdentity identity;
+  int folder = -1;
+};
+
+std::vector<OpenRoot>& OpenRoots() {
+  static std::vector<OpenRoot> roots;
+  return roots;
+}
+
+std::vector<std::string> NamesOf(const std::string& relPath) {
+  std::vector<std::string> names;
+  size_t from = 0;
+  while (from <= relPath.size()) {
+    size_t end = relPath.find('\\', from);
+    if (end == std::string::npos) end = relPath.size();
+    if (end > from) names.push_back(relPath.substr(from, end - from));
+    from = end + 1;
+  }
+  return names;
+}
+
+// The names joined as a host path below the root; false for one that would
+// leave the root.
+bool HostBelow(const std::vector<std::string>& names, size_t count, std::string& path) {
+  path.clear();
+  for (size_t i = 0; i < count; ++i) {
+    if (names[i] == "." || names[i] == ".." || names[i].find('/') != std::string::npos) {
+      return false;
+    }
+    if (i > 0) path += '/';
+    path += names[i];
+  }
+  if (path.empty()) path.push_back('.');
+  return true;
+}
+
+// The whole way below the root in one call, no link followed anywhere on it.
+// -1 with errno ENOSYS where the kernel has no such call.
+int OpenBeneath(int root, const std::string& path, int flags) {
+  open_how how{};
+  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  for (;;) {
+    long opened = syscall(SYS_openat2, root, path.c_str(), &how, sizeof how);
+    if (opened >= 0) return static_cast<int>(opened);
+    if (errno != EAGAIN && errno != EINTR) break;
+  }
+  // A sandbox that refuses the call is like a kernel without it.
+  if (errno == EPERM || errno == E2BIG) errno = ENOSYS;
+  return -1;
+}
+
+// One folder after the other, making the missing ones when create is set.
+int WalkDown(int root, const std::vector<std::string>& names, size_t count, bool create) {
+  int folder = dup(root);
+  for (size_t i = 0; folder >= 0 && i < count; ++i) {
+    const char* name = names[i].c_str();
+    int below = openat(folder, name, folderFlags);
+    if (below < 0 && errno == ENOENT && create) {
+      if (mkdirat(folder, name, 0777) != 0 && errno != EEXIST)
+        below = -1;
+      else
+        below = openat(folder, name, folderFlags);
+    }
+    int failure = errno;
+    close(folder);
+    errno = failure;
+    folder = below;
+  }
+  return folder < 0 ? Fail(errno) : folder;
+}
+
+}  // namespace
+
+int PairRootFolder(const TreePath& path, bool create) {
+  std::string host = HostPathOrFail(path.root);
+  if (host.empty()) return -1;
+  bool taken = path.rootIdentity != FolderIdentity{};
+  // A root that the scan saw is never made again: a stick pulled out leaves
+  // an empty mount point, which is not the stick.
+  if (!taken && create && !IsExistingFolder(path.root) && !CreateFolderPath(path.root)) return -1;
+  struct stat status;
+  if (stat(host.c_str(), &status) != 0) return Fail(errno);
+  if (!S_ISDIR(status.st_mode)) return Fail(ENOTDIR);
+  FolderIdentity now = IdentityOf(status);
+  if (taken && !IsSameFolder(path.rootIdentity, now)) {
+    SetSystemErrorText("The folder " + path.root + " is no longer the one that was scanned");
+    return -1;
+  }
+  for (OpenRoot& root : OpenRoots()) {
+    if (root.host != host) continue;
+    if (root.identity == now) return root.folder;
+    close(root.folder);
+    root.folder = -1;
+  }
+  int folder = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return Fail(errno);
+  // The folder opened must be the one just examined.
+  if (fstat(folder, &status) != 0 || IdentityOf(status) != now) {
+    close(folder);
+    SetSystemErrorText("The folder " + path.root + " changed while it was opened");
+    return -1;
+  }
+  std::vector<OpenRoot>& roots = OpenRoots();
+  for (OpenRoot& root : roots) {
+    if (root.host != host) continue;
+    root = {host, now, folder};
+    return folder;
+  }
+  roots.push_back({host, now, folder});
+  return folder;
+}
+
+int OpenFolderBelow(int root, const std::string& relPath, bool create, std::string& name) {
+  std::vector<std::string> names = NamesOf(relPath);
+  if (names.empty()) return Fail(EISDIR);
+  std::string below;
+  if (!HostBelow(names, names.size() - 1, below)) return Fail(EINVAL);
+  int folder = OpenBeneath(root, below, O_RDONLY | O_DIRECTORY);
+  if (folder < 0 && (errno == ENOSYS || (errno == ENOENT && create))) {
+    folder = WalkDown(root, names, names.size() - 1, create);
+  } else if (folder < 0) {
+    return Fail(errno);
+  }
+  if (folder >= 0) name = names.back();
+  return folder;
+}
+
+int OpenFileFolder(const TreePath& path, bool create, std::string& name) {
+  int root = PairRootFolder(path, create);
+  return root < 0 ? -1 : OpenFolderBelow(root, path.relPath, create, name);
+}
+
+int OpenTreeFile(const TreePath& path, int flags) {
+  int root = PairRootFolder(path, false);
+  if (root < 0) return -1;
+  std::vector<std::string> names = NamesOf(path.relPath);
+  std::string below;
+  if (names.empty() || !HostBelow(names, names.size(), below)) return Fail(EINVAL);
+  int file = OpenBeneath(root, below, flags | O_NOFOLLOW);
+  if (file >= 0 || errno != ENOSYS) return file < 0 ? Fail(errno) : file;
+  std::string name;
+  int folder = OpenFolderBelow(root, path.relPath, false, name);
+  if (folder < 0) return -1;
+  file = openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+  int failure = errno;
+  close(folder);
+  return file < 0 ? Fail(failure) : file;
+}
+
+void SetNoRegularFileError(mode_t mode) {
+  if (S_ISDIR(mode)) {
+    SetSystemError(EISDIR);
+  } else if (S_ISLNK(mode)) {
+    SetSystemErrorText("A link stands at the name");
+  } else {
+    SetSystemErrorText("No regular file stands at the name");
+  }
+}

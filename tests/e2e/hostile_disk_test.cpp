@@ -1,0 +1,350 @@
+// Disks that change under the program between the scan and the copy or
+// deletion, and targets that are no plain files: every write and deletion
+// goes only where the lists say, and every refusal is a failed operation,
+// reported and logged.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "tests/e2e/harness.h"
+#include "tests/e2e/screens.h"
+
+namespace e2e {
+namespace {
+
+constexpr int64_t newer = baseTime + 3 * 86400;
+const std::string menuPrompt = "Write control symbols: ";
+const std::string logName = "Twinfodunprocessed.txt";
+
+bool Has(const RunResult& result, const std::string& line) {
+  auto lines = result.Lines();
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The line after the one given: the system's message below a failed copy.
+std::string LineAfter(const RunResult& result, const std::string& line) {
+  auto lines = result.Lines();
+  auto at = std::find(lines.begin(), lines.end(), line);
+  if (at == lines.end() || at + 1 == lines.end()) {
+    ADD_FAILURE() << "no line after \"" << line << "\" in:\n" << result.output;
+    return {};
+  }
+  return *(at + 1);
+}
+
+// Runs with E:\Docs, answers the subfolder question, and at the menu first
+// changes the disks, then types the rest.
+RunResult RunChangingAtMenu(FolderPair& docs, const std::function<void()>& change,
+                            const std::string& typed) {
+  return RunInSteps(docs.box, {"E:\\" + docs.name},
+                    {InputStep{{}, {}, "S"}, InputStep{menuPrompt, change, typed}});
+}
+
+// A copy that failed: its NB line, its message, and the log line with both.
+void ExpectFailedCopy(const RunResult& result, FolderPair& docs, const std::string& source) {
+  std::string nb = "NB: " + source + " cannot be copied";
+  ASSERT_TRUE(Has(result, nb)) << result.output;
+  std::string message = LineAfter(result, nb);
+  EXPECT_FALSE(message.empty());
+  auto log = FileLines(docs.box.Drive('E') / logName);
+  EXPECT_NE(std::find(log.begin(), log.end(), "COPY " + source + " : " + message), log.end())
+      << "log of " << source;
+}
+
+// A deletion that failed, on the screen and in the log.
+void ExpectFailedDeletion(const RunResult& result, FolderPair& docs, const std::string& file) {
+  std::string nb = "NB: " + file + " cannot be recycled: ";
+  auto lines = result.Lines();
+  auto at = std::find_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.starts_with(nb); });
+  ASSERT_NE(at, lines.end()) << result.output;
+  std::string message = at->substr(nb.size());
+  EXPECT_FALSE(message.empty());
+  auto log = FileLines(docs.box.Drive('E') / logName);
+  EXPECT_NE(std::find(log.begin(), log.end(), "RECYCLE: " + file + " : " + message), log.end());
+}
+
+// Names in a folder, sorted.
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// ------------------------------------------------------- links swapped in
+
+TEST(SwappedAtTheMenu, AFolderMadeALinkLeadsNoDeletionOutOfTheTree) {
+  if (OnWine()) GTEST_SKIP() << "a POSIX symbolic link";
+  for (const char* symbols : {"C0\nd", "CR\nd"}) {
+    SCOPED_TRACE(symbols);
+    FolderPair docs;
+    Put(docs.internal / "sub" / "x.txt", "listed");
+    fs::path outside = docs.box.root / "outside";
+    Put(outside / "x.txt", "never listed");
+    auto result = RunChangingAtMenu(
+        docs,
+        [&] {
+          fs::rename(docs.internal / "sub", docs.box.root / "sub.moved");
+          fs::create_directory_symlink(outside, docs.internal / "sub");
+        },
+        std::string(symbols) + "X\n\n");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(ReadFile(outside / "x.txt"), "never listed");
+    ExpectFailedDeletion(result, docs, "C:\\Docs\\sub\\x.txt");
+  }
+}
+
+TEST(SwappedAtTheQuestion, AFileReplacedByAFolderOrALinkIsNotDeleted) {
+  if (OnWine()) GTEST_SKIP() << "the Windows deletion checks the entry with its own tests";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& file, const fs::path& outside)> swap;
+    std::function<bool(const fs::path& file)> kept;
+  };
+  const Case cases[] = {
+      {"folder",
+       [](const fs::path& file, const fs::path&) {
+         fs::remove(file);
+         Put(file / "inside.txt", "inside");
+       },
+       [](const fs::path& file) { return ReadFile(file / "inside.txt") == "inside"; }},
+      {"link",
+       [](const fs::path& file, const fs::path& outside) {
+         fs::remove(file);
+         fs::create_symlink(outside, file);
+       },
+       [](const fs::path& file) { return fs::is_symlink(file); }},
+  };
+  for (const Case& c : cases) {
+    for (const char* symbols : {"C0\n", "CR\n"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + symbols);
+      FolderPair docs;
+      fs::path file = docs.internal / "x.txt";
+      Put(file, "listed");
+      fs::path outside = docs.box.root / "outside.txt";
+      Put(outside, "never listed");
+      auto result = RunInSteps(
+          docs.box, {"E:\\Docs"},
+          {InputStep{{}, {}, "S"}, InputStep{menuPrompt, {}, symbols},
+           InputStep{"C:\\Docs\\x.txt: d, r, a or x? ", [&] { c.swap(file, outside); }, "dX\n\n"}});
+      EXPECT_EQ(result.status, 0) << result.errors;
+      ExpectFailedDeletion(result, docs, "C:\\Docs\\x.txt");
+      EXPECT_TRUE(c.kept(file));
+      EXPECT_EQ(ReadFile(outside), "never listed");
+    }
+  }
+}
+
+TEST(SwappedAtTheMenu, ASourceOrItsFolderMadeALinkIsNotCopied) {
+  if (OnWine()) GTEST_SKIP() << "a POSIX symbolic link";
+  FolderPair docs;
+  Put(docs.internal / "a.txt", "listed a");
+  Put(docs.internal / "sub" / "b.txt", "listed b");
+  fs::path outside = docs.box.root / "outside";
+  Put(outside / "a.txt", "secret a");
+  Put(outside / "b.txt", "secret b");
+  auto result = RunChangingAtMenu(
+      docs,
+      [&] {
+        fs::remove(docs.internal / "a.txt");
+        fs::create_symlink(outside / "a.txt", docs.internal / "a.txt");
+        fs::rename(docs.internal / "sub", docs.box.root / "sub.moved");
+        fs::create_directory_symlink(outside, docs.internal / "sub");
+      },
+      "CM\n\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  ExpectFailedCopy(result, docs, "C:\\Docs\\a.txt");
+  ExpectFailedCopy(result, docs, "C:\\Docs\\sub\\b.txt");
+  EXPECT_FALSE(fs::exists(docs.extra / "a.txt"));
+  EXPECT_FALSE(fs::exists(docs.extra / "sub" / "b.txt"));
+}
+
+TEST(SwappedAtTheMenu, ATargetFolderMadeALinkIsNeverWrittenThrough) {
+  if (OnWine()) GTEST_SKIP() << "a POSIX symbolic link";
+  FolderPair docs;
+  Put(docs.internal / "sub" / "u.txt", "new contents", newer);
+  Put(docs.extra / "sub" / "u.txt", "old contents");
+  fs::path outside = docs.box.root / "outside";
+  Put(outside / "u.txt", "outside");
+  auto result = RunChangingAtMenu(
+      docs,
+      [&] {
+        fs::rename(docs.extra / "sub", docs.box.root / "sub.moved");
+        fs::create_directory_symlink(outside, docs.extra / "sub");
+      },
+      "CM\n\n\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_TRUE(Has(result, "NB: operation failed (new folder cannot created)")) << result.output;
+  EXPECT_EQ(ReadFile(outside / "u.txt"), "outside");
+}
+
+// ------------------------------------------------ what stands at a target
+
+TEST(TargetName, ANewFileNeverReplacesWhatStandsAtItsName) {
+  // Entries the scan leaves out, so the file is new: each at its name.
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& at, const fs::path& outside)> make;
+  };
+  const Case cases[] = {
+      {"fifo", [](const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
+      {"link",
+       [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside, at); }},
+      {"dangling link",
+       [](const fs::path& at, const fs::path& outside) {
+         fs::create_symlink(outside.parent_path() / "missing.txt", at);
+       }},
+  };
+  if (OnWine()) GTEST_SKIP() << "POSIX fifos and links";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FolderPair docs;
+    Put(docs.internal / "n.txt", "from the internal disk");
+    fs::path outside = docs.box.root / "outside.txt";
+    Put(outside, "outside");
+    c.make(docs.extra / "n.txt", outside);
+    auto result = docs.Run("SCM\n\n");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    ExpectFailedCopy(result, docs, "C:\\Docs\\n.txt");
+    EXPECT_TRUE(fs::is_symlink(docs.extra / "n.txt") || fs::is_fifo(docs.extra / "n.txt"));
+    EXPECT_EQ(ReadFile(outside), "outside");
+    EXPECT_FALSE(fs::exists(docs.box.root / "missing.txt"));
+  }
+}
+
+TEST(TargetName, AFileThatAppearedAtANewFilesNameWhileTheMenuWaitedIsKept) {
+  FolderPair docs;
+  Put(docs.internal / "n.txt", "from the internal disk");
+  auto result = RunChangingAtMenu(
+      docs, [&] { Put(docs.extra / "n.txt", "the user's own"); }, "CM\n\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  ExpectFailedCopy(result, docs, "C:\\Docs\\n.txt");
+  EXPECT_EQ(ReadFile(docs.extra / "n.txt"), "the user's own");
+}
+
+TEST(TargetName, APartnerSwappedForAFifoOrALinkIsNotReplaced) {
+  if (OnWine()) GTEST_SKIP() << "POSIX fifos and links";
+  FolderPair docs;
+  Put(docs.internal / "f.txt", "new f", newer);
+  Put(docs.extra / "f.txt", "old f");
+  Put(docs.internal / "l.txt", "new l", newer);
+  Put(docs.extra / "l.txt", "old l");
+  fs::path outside = docs.box.root / "outside.txt";
+  Put(outside, "outside");
+  auto result = RunChangingAtMenu(
+      docs,
+      [&] {
+        fs::remove(docs.extra / "f.txt");
+        ASSERT_EQ(mkfifo((docs.extra / "f.txt").c_str(), 0644), 0);
+        fs::remove(docs.extra / "l.txt");
+        fs::create_symlink(outside, docs.extra / "l.txt");
+      },
+      "CM\n\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  ExpectFailedCopy(result, docs, "C:\\Docs\\f.txt");
+  ExpectFailedCopy(result, docs, "C:\\Docs\\l.txt");
+  EXPECT_TRUE(fs::is_fifo(docs.extra / "f.txt"));
+  EXPECT_TRUE(fs::is_symlink(docs.extra / "l.txt"));
+  EXPECT_EQ(ReadFile(outside), "outside");
+}
+
+TEST(TargetName, AnUpdatedFileReplacesItsPartnerUnderThePartnersWholePath) {
+  FolderPair docs;
+  Put(docs.extra / "README.TXT", "new readme", newer);
+  Put(docs.internal / "readme.txt", "old readme");
+  Put(docs.extra / "sub" / "file.txt", "new file", newer);
+  Put(docs.internal / "Sub" / "File.TXT", "old file");
+  auto result = docs.Run("SMC\n\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.output.find("NB:"), std::string::npos) << result.output;
+  EXPECT_EQ(Names(docs.internal), (std::vector<std::string>{"Sub", "readme.txt"}));
+  EXPECT_EQ(Names(docs.internal / "Sub"), std::vector<std::string>{"File.TXT"});
+  EXPECT_EQ(ReadFile(docs.internal / "readme.txt"), "new readme");
+  EXPECT_EQ(ReadFile(docs.internal / "Sub" / "File.TXT"), "new file");
+  // Equal from now on.
+  auto again = docs.Run("S\n");
+  EXPECT_TRUE(Has(again, "2 equal files in both folders,")) << again.output;
+}
+
+TEST(TargetName, SetIdAndStickyBitsAreNotCopied) {
+  if (OnWine()) GTEST_SKIP() << "POSIX permission bits";
+  FolderPair docs;
+  Put(docs.extra / "tool", "#!/bin/sh\n");
+  ASSERT_EQ(chmod((docs.extra / "tool").c_str(), 07755), 0);
+  auto result = docs.Run("SMC\n\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  struct stat status {};
+  ASSERT_EQ(stat((docs.internal / "tool").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0755u);
+}
+
+// ------------------------------------------------------ roots gone away
+
+TEST(PairRoot, ARootRenamedAwayWhileTheMenuWaitedIsNotMadeAgain) {
+  if (OnWine()) GTEST_SKIP() << "the Windows copy checks its root with its own tests";
+  FolderPair docs;
+  Put(docs.internal / "a.txt", "a");
+  Put(docs.internal / "sub" / "b.txt", "b");
+  auto result = RunChangingAtMenu(
+      docs, [&] { fs::rename(docs.extra, docs.box.Drive('E') / "Docs.moved"); }, "CM\n\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  ExpectFailedCopy(result, docs, "C:\\Docs\\a.txt");
+  ExpectFailedCopy(result, docs, "C:\\Docs\\sub\\b.txt");
+  EXPECT_FALSE(fs::exists(docs.extra));
+  EXPECT_TRUE(fs::is_empty(docs.box.Drive('E') / "Docs.moved"));
+}
+
+TEST(PairRoot, AStickUnmountedAtTheMenuGetsNoCopyOnTheInternalDisk) {
+  if (OnWine()) GTEST_SKIP() << "a POSIX mount";
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a stick needs root";
+  FolderPair docs;
+  fs::path stick = docs.box.Drive('E');
+  fs::remove_all(docs.extra);
+  if (mount("tmpfs", stick.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+  }
+  bool mounted = true;
+  fs::create_directories(docs.extra);
+  Put(docs.internal / "a.txt", "a");
+  Put(docs.internal / "sub" / "b.txt", "b");
+  auto result = RunChangingAtMenu(
+      docs, [&] { mounted = umount2(stick.c_str(), MNT_DETACH) != 0; }, "CM\n\n");
+  if (mounted) umount2(stick.c_str(), MNT_DETACH);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  ASSERT_FALSE(mounted);
+  ExpectFailedCopy(result, docs, "C:\\Docs\\a.txt");
+  ExpectFailedCopy(result, docs, "C:\\Docs\\sub\\b.txt");
+  EXPECT_FALSE(fs::exists(docs.extra));
+}
+
+// ------------------------------------------------------------ limits
+
+TEST(Limits, AFileSizeLimitFailsTheCopyWhichIsLoggedAndLeavesNoTemporary) {
+  if (OnWine()) GTEST_SKIP() << "a POSIX resource limit";
+  FolderPair docs;
+  Put(docs.internal / "big.bin", 3 * 1024 * 1024);
+  Put(docs.internal / "small.txt", "small");
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  // The program inherits the limit; this process writes nothing meanwhile.
+  rlimit limited = saved;
+  limited.rlim_cur = 1024 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  auto result = docs.Run("SCM\n\n");
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  ExpectFailedCopy(result, docs, "C:\\Docs\\big.bin");
+  EXPECT_EQ(Names(docs.extra), std::vector<std::string>{"small.txt"});
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,116 @@
+// Copies onto the file systems that sticks carry, mounted through FUSE from an
+// image: the copy's last-write time must hold there, or the file shows as
+// updated again on the next run.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "tests/e2e/harness.h"
+#include "tests/e2e/screens.h"
+
+namespace e2e {
+namespace {
+
+struct StickFormat {
+  const char* name;
+  const char* format;  // makes the file system in the image "$1"
+  const char* mount;   // mounts image "$1" on folder "$2"
+};
+
+int Shell(const std::string& script, const std::string& first, const std::string& second = {}) {
+  std::string command =
+      "sh -c '" + script + "' sh '" + first + "' '" + second + "' >/dev/null 2>&1";
+  return std::system(command.c_str());
+}
+
+bool IsMountPoint(const fs::path& folder) {
+  struct stat at {
+  }, above{};
+  return stat(folder.c_str(), &at) == 0 && stat(folder.parent_path().c_str(), &above) == 0 &&
+         at.st_dev != above.st_dev;
+}
+
+// An image of the format mounted on drive E: of the sandbox.
+struct FuseStick {
+  FuseStick(Sandbox& box, const StickFormat& format) : image(box.root / "stick.img") {
+    folder = box.Drive('E');
+    if (Shell(std::string("truncate -s 32M \"$1\" && ") + format.format, image.string()) != 0) {
+      failure = "the image cannot be made";
+    } else if (!Mount(format)) {
+      failure = "the image cannot be mounted";
+    }
+  }
+  ~FuseStick() { Unmount(); }
+  bool Mount(const StickFormat& format) {
+    mountCommand = format.mount;
+    return Shell(mountCommand, image.string(), folder.string()) == 0 && IsMountPoint(folder);
+  }
+  void Unmount() {
+    if (IsMountPoint(folder)) Shell("fusermount -u \"$1\" || umount -l \"$1\"", folder.string());
+    // A loop device of the image goes with it.
+    Shell("for d in $(losetup -j \"$1\" | cut -d: -f1); do losetup -d \"$d\"; done",
+          image.string());
+  }
+  // Unmounted and mounted again: nothing is left of what the kernel cached.
+  bool Remount() {
+    Unmount();
+    return Shell(mountCommand, image.string(), folder.string()) == 0 && IsMountPoint(folder);
+  }
+  fs::path image, folder;
+  std::string mountCommand, failure;
+};
+
+bool HasTool(const char* tool) {
+  return Shell("command -v \"$1\"", tool) == 0;
+}
+
+TEST(StickFileSystems, ACopiedFileKeepsItsLastWriteTimeAndIsEqualNextRun) {
+  if (OnWine()) GTEST_SKIP() << "FUSE mounts of the POSIX host";
+  if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0) {
+    GTEST_SKIP() << "FUSE mounts need root and /dev/fuse";
+  }
+  const StickFormat formats[] = {
+      {"FAT through fusefat", "mkfs.vfat \"$1\"", "fusefat -o rw+ \"$1\" \"$2\""},
+      // exfat-fuse as root takes a block device only.
+      {"exFAT through exfat-fuse", "mkfs.exfat \"$1\"",
+       "d=$(losetup -f --show \"$1\") && mount.exfat-fuse \"$d\" \"$2\""},
+  };
+  const char* tools[][2] = {{"mkfs.vfat", "fusefat"}, {"mkfs.exfat", "mount.exfat-fuse"}};
+  int tested = 0;
+  for (size_t i = 0; i < std::size(formats); ++i) {
+    const StickFormat& format = formats[i];
+    SCOPED_TRACE(format.name);
+    if (!HasTool(tools[i][0]) || !HasTool(tools[i][1])) continue;
+    Sandbox box;
+    fs::path internal = box.Drive('C') / "Docs";
+    FuseStick stick(box, format);
+    ASSERT_TRUE(stick.failure.empty()) << stick.failure;
+    fs::path extra = stick.folder / "Docs";
+    fs::create_directories(extra);
+    Put(internal / "new.txt", "new on the internal disk");
+    Put(internal / "sub" / "deeper.txt", "in a new folder", baseTime + 60);
+    Put(internal / "updated.txt", "newer", baseTime + 86400);
+    Put(extra / "updated.txt", "older");
+    auto copied = e2e::Run(box, {"E:\\Docs"}, "SCM\n\n");
+    EXPECT_EQ(copied.output.find("NB:"), std::string::npos) << copied.output;
+
+    ASSERT_TRUE(stick.Remount());
+    EXPECT_EQ(Modified(extra / "new.txt"), baseTime);
+    EXPECT_EQ(Modified(extra / "sub" / "deeper.txt"), baseTime + 60);
+    EXPECT_EQ(Modified(extra / "updated.txt"), baseTime + 86400);
+    auto again = e2e::Run(box, {"E:\\Docs"}, "S\n");
+    auto lines = again.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "3 equal files in both folders,"), lines.end())
+        << again.output;
+    ++tested;
+  }
+  if (tested == 0) GTEST_SKIP() << "neither fusefat nor exfat-fuse is installed";
+}
+
+}  // namespace
+}  // namespace e2e
