@@ -96,6 +96,8 @@ bool SetLastWrite(const std::string& path, const FILETIME& lastWrite) {
 }  // namespace
 
 bool CreateTargetFolders(const TreePath& target) {
+  // A root gone or changed gets no folder; the copy then fails on the root.
+  if (!IsSameFolder(target.rootIdentity, IdentifyFolder(target.root))) return true;
   if (!IsReachable(target)) return false;
   const std::string path = FullPath(target);
   const std::string folder = path.substr(0, path.rfind('\\') + 1);
