@@ -32,11 +32,6 @@ bool IsExistingFolder(const std::string& path);
 // whole path exists afterwards.
 bool CreateFolderPath(const std::string& path);
 
-// True when a folder of the path below the root is a symbolic link (a
-// junction on Windows). A scan never follows one, so nothing may be written
-// through it into files that were never compared.
-bool CrossesLink(const std::string& root, const std::string& path);
-
 enum class WriteMode { Create, Append };
 // Reads every line by the text-line rule (text_lines.h). False when the file
 // cannot be opened or read.

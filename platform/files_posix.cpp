@@ -132,18 +132,6 @@ bool IsExistingFolder(const std::string& path) {
   return !host.empty() && stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool CrossesLink(const std::string& root, const std::string& path) {
-  if (path.compare(0, root.size(), root) != 0) return false;
-  for (size_t end = path.find('\\', root.size() + 1); end != std::string::npos;
-       end = path.find('\\', end + 1)) {
-    std::string host = HostPath(path.substr(0, end));
-    struct stat status;
-    if (host.empty() || lstat(host.c_str(), &status) != 0) return false;
-    if (S_ISLNK(status.st_mode)) return true;
-  }
-  return false;
-}
-
 bool CreateFolderPath(const std::string& path) {
   std::string host = HostPathOrFail(path);
   if (host.empty()) return false;
