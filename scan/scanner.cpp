@@ -16,6 +16,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folder_walk.h"
+#include "platform/pairing_key.h"
 #include "platform/upper_case.h"
 #include "scan/exclusion.h"
 
@@ -259,10 +260,10 @@ void KeepOutBelow(std::vector<FileEntry>& table, const std::vector<UnlistedFolde
   if (unlisted.empty()) return;
   std::set<std::pair<int32_t, std::string>> places;
   for (const UnlistedFolder& folder : unlisted) {
-    places.emplace(folder.pairNo, UpperCased(folder.relFolder));
+    places.emplace(folder.pairNo, PairingKey(folder.relFolder));
   }
   std::erase_if(table, [&](const FileEntry& file) {
-    const std::string key = UpperCased(file.relPath);
+    const std::string key = PairingKey(file.relPath);
     for (size_t end = key.find('\\'); end != std::string::npos; end = key.find('\\', end + 1)) {
       if (places.contains({file.pairNo, key.substr(0, end)})) return true;
     }
