@@ -104,7 +104,9 @@ TEST(SwappedAtTheMenu, AFolderMadeALinkLeadsNoDeletionOutOfTheTree) {
 }
 
 TEST(SwappedAtTheQuestion, AFileReplacedByAFolderOrALinkIsNotDeleted) {
-  if (OnWine()) GTEST_SKIP() << "the Windows deletion checks the entry with its own tests";
+  if (OnWine())
+    GTEST_SKIP()
+        << "host links show to Wine as plain entries; the folder case has a test of its own";
   struct Case {
     const char* name;
     std::function<void(const fs::path& file, const fs::path& outside)> swap;
@@ -290,7 +292,6 @@ TEST(TargetName, SetIdAndStickyBitsAreNotCopied) {
 // ------------------------------------------------------ roots gone away
 
 TEST(PairRoot, ARootRenamedAwayWhileTheMenuWaitedIsNotMadeAgain) {
-  if (OnWine()) GTEST_SKIP() << "the Windows copy checks its root with its own tests";
   FolderPair docs;
   Put(docs.internal / "a.txt", "a");
   Put(docs.internal / "sub" / "b.txt", "b");

@@ -207,7 +207,9 @@ void RemoveBelow(int folder) {
 }
 
 TEST(Scan, TreesDeeperThanAHostPathAreScannedOnBothSides) {
-  if (OnWine()) GTEST_SKIP() << "the Windows listing takes the whole path";
+  // Wine names each folder to the host whole, so past PATH_MAX it can list
+  // nothing: the program then names the folder, which a test of its own checks.
+  if (OnWine()) GTEST_SKIP() << "Wine's host side cannot open paths past PATH_MAX";
   FolderPair pair("Data");
   for (const fs::path& top : {pair.internal, pair.extra}) {
     fs::create_directories(top);
