@@ -73,7 +73,8 @@ bool WriteFileLists(const RunRecord& run, const std::string& fileName, int maxim
     WriteReportLine(fileLines, "");
   }
   if (fileName.empty()) return true;
-  return WriteTextFile(fileName, lines, WriteMode::Create);
+  return WriteOwnTextFile(run.activeRoot, run.activeRootIdentity, fileName, lines,
+                          WriteMode::Create);
 }
 
 void ShowFileLists(const RunRecord& run) {

@@ -41,6 +41,9 @@ void WriteUnprocessedLog(const RunRecord& run) {
   block.push_back(std::string(headerEdge) + "  " + DateTimeText(LocalNow()) + "  " + headerEdge);
   block.push_back(std::to_string(lines.size()) + " files remained not deleted or copied:");
   block.insert(block.end(), lines.begin(), lines.end());
-  if (!WriteTextFile(path, block, appending ? WriteMode::Append : WriteMode::Create)) EndRun();
+  if (!WriteOwnTextFile(run.activeRoot, run.activeRootIdentity, path, block,
+                        appending ? WriteMode::Append : WriteMode::Create)) {
+    EndRun();
+  }
   WriteLine("NB: look the list of files that remained not deleted or copied " + path);
 }

@@ -23,7 +23,10 @@ void WriteConflictReport(const RunRecord& run) {
   block.push_back("Filesize conflicts " + DateTimeText(LocalNow()));
   block.emplace_back("Files in the associated folder:");
   block.insert(block.end(), conflicts.begin(), conflicts.end());
-  if (!WriteTextFile(path, block, existed ? WriteMode::Append : WriteMode::Create)) EndRun();
+  if (!WriteOwnTextFile(run.activeRoot, run.activeRootIdentity, path, block,
+                        existed ? WriteMode::Append : WriteMode::Create)) {
+    EndRun();
+  }
   WriteLine(std::to_string(conflicts.size()) + " controversial files,  see " + path + ",");
   WriteLine();
 }

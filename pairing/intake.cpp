@@ -71,6 +71,7 @@ void ReadCommandLine(RunRecord& run) {
   }
   run.folderPaths = arguments;
   run.activeRoot = arguments.front().substr(0, 3);
+  run.activeRootIdentity = IdentifyFolder(run.activeRoot);
   // Dragged folders are taken as they are.
   bool fromFile = IsExistingFile(arguments.front());
   if (fromFile) ReadDraggedFile(arguments.front(), run);

@@ -81,6 +81,8 @@ struct RunRecord {
   std::string startLine;
   std::vector<std::string> folderPaths;  // entry k of the command line is folderPaths[k - 1]
   std::string activeRoot;
+  // The active root as the run found it: the program's own files go only there.
+  FolderIdentity activeRootIdentity;
   bool folderPairMode = false;
   std::vector<FolderPair> folderPairTable;  // pairNo k is folderPairTable[k - 1]
   bool includeSubfolders = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/civil_time.h"
+#include "platform/tree_path.h"
 
 // Paths are Windows texts in UTF-8 throughout: a drive letter, a colon,
 // backslashes.
@@ -40,3 +41,9 @@ bool ReadTextFile(const std::string& path, std::vector<std::string>& lines);
 // exist) or at the end of an existing one. False on any failure; a new file
 // that failed is removed again, an existing one keeps what it held.
 bool WriteTextFile(const std::string& path, const std::vector<std::string>& lines, WriteMode mode);
+// As WriteTextFile, for one of the program's own files at path in root: fails
+// first when root is no longer the folder of rootIdentity, as when a stick was
+// pulled out or unmounted and left its empty mount point on another disk.
+bool WriteOwnTextFile(const std::string& root, const FolderIdentity& rootIdentity,
+                      const std::string& path, const std::vector<std::string>& lines,
+                      WriteMode mode);

@@ -240,3 +240,13 @@ bool WriteTextFile(const std::string& path, const std::vector<std::string>& line
   SetSystemError(failure);
   return false;
 }
+
+bool WriteOwnTextFile(const std::string& root, const FolderIdentity& rootIdentity,
+                      const std::string& path, const std::vector<std::string>& lines,
+                      WriteMode mode) {
+  if (!IsSameFolder(rootIdentity, IdentifyFolder(root))) {
+    SetSystemErrorText("The folder " + root + " is no longer the one the run began with");
+    return false;
+  }
+  return WriteTextFile(path, lines, mode);
+}

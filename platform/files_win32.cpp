@@ -200,3 +200,10 @@ bool WriteTextFile(const std::string& path, const std::vector<std::string>& line
   if (!written && !append) DeleteFileW(SystemPath(path).c_str());
   return written;
 }
+
+bool WriteOwnTextFile(const std::string& root, const FolderIdentity& rootIdentity,
+                      const std::string& path, const std::vector<std::string>& lines,
+                      WriteMode mode) {
+  if (!IsSameFolder(rootIdentity, IdentifyFolder(root))) return Fail(ERROR_PATH_NOT_FOUND);
+  return WriteTextFile(path, lines, mode);
+}

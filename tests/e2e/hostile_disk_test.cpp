@@ -322,9 +322,11 @@ TEST(PairRoot, AStickUnmountedAtTheMenuGetsNoCopyOnTheInternalDisk) {
   if (mounted) umount2(stick.c_str(), MNT_DETACH);
   EXPECT_EQ(result.status, 0) << result.errors;
   ASSERT_FALSE(mounted);
-  ExpectFailedCopy(result, docs, "C:\\Docs\\a.txt");
-  ExpectFailedCopy(result, docs, "C:\\Docs\\sub\\b.txt");
-  EXPECT_FALSE(fs::exists(docs.extra));
+  for (const char* source : {"C:\\Docs\\a.txt", "C:\\Docs\\sub\\b.txt"}) {
+    EXPECT_TRUE(Has(result, std::string("NB: ") + source + " cannot be copied")) << result.output;
+  }
+  // The empty mount point lies on the internal disk: not even the log goes there.
+  EXPECT_TRUE(fs::is_empty(stick));
 }
 
 // ------------------------------------------------------------ limits
