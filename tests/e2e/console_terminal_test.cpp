@@ -206,12 +206,18 @@ TEST(ConsoleTerminal, ALongCopyShowsItsProgressAtTheEndOfItsLineUntilDone) {
 }
 
 TEST(ConsoleTerminal, AnEnterTypedDuringTheCopyDoesNotAnswerTheClosingWait) {
+  // Wine's terminal console hands typed keys on late: one typed near the
+  // copy's end may reach the input only after the flush, which no Windows
+  // console does.
+  if (OnWine()) GTEST_SKIP() << "Wine's console input lags the terminal";
   LongCopy copy;
   auto result = RunInTerminal(copy.docs.box, {"E:\\Docs"},
                               std::vector<KeysAfter>{{"press S: ", "N"},
                                                      {"control symbols: ", "CM\r"},
                                                      {copy.line, "\r"},
-                                                     {"all done", "ok\r"}},
+                                                     // Typed once the wait has surely begun.
+                                                     {"all done", ""},
+                                                     {"", "ok\r"}},
                               40, 120);
   ASSERT_EQ(result.status, 0) << result.output;
   // The wait took the line typed after it, echoed behind its prompt.
