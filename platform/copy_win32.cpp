@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <string_view>
+
 #include "platform/copy.h"
 #include "platform/errors_win32.h"
 #include "platform/files.h"
@@ -8,12 +10,6 @@
 #include "platform/wide_win32.h"
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  size_t cut = path.find_last_of('\\');
-  if (cut == std::string::npos) return ".";
-  return path.substr(0, cut == 2 && path[1] == ':' ? 3 : cut);
-}
 
 // The root is still the folder the scan found, and no folder below it on the
 // way to the file is a link.
@@ -52,17 +48,22 @@ bool TargetCanBeWritten(const std::string& target, CopyTarget kind) {
          Fail(ERROR_ACCESS_DENIED);
 }
 
-// A name of its own beside the target, which the default rules exclude (~$
-// and .tmp), so that the leftover of an interrupted copy is not listed.
-std::string TemporaryPath(const std::string& folder) {
-  static unsigned serial = 0;
-  static const std::string process = std::to_string(GetCurrentProcessId());
-  std::string stem = folder + (folder.back() == '\\' ? "" : "\\") + "~$twinfold" + process + "-";
-  std::string path;
-  do {
-    path = stem + std::to_string(serial++) + ".tmp";
-  } while (GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES);
-  return path;
+// A name beside the target, made from the target's own name so that the next
+// copy of the same file finds what a killed process left; the default rules
+// exclude it (~$ and .tmp), so a leftover is never listed.
+std::string TemporaryPath(const std::string& target) {
+  constexpr size_t nameMaximum = 255;  // UTF-16 units, never more than UTF-8 bytes
+  constexpr std::string_view prefix = "~$twinfold-";
+  constexpr std::string_view suffix = ".tmp";
+  const size_t cut = target.rfind('\\') + 1;
+  std::string name = target.substr(cut);
+  size_t room = nameMaximum - prefix.size() - suffix.size();
+  if (name.size() > room) {
+    // Cut at the start of a character, never inside one.
+    while (room > 0 && (static_cast<unsigned char>(name[room]) & 0xC0) == 0x80) --room;
+    name.resize(room);
+  }
+  return target.substr(0, cut) + std::string(prefix) + name + std::string(suffix);
 }
 
 void RemoveTemporary(const std::string& temporary) {
@@ -114,7 +115,13 @@ bool CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetPath, Co
     return false;
   }
   constexpr DWORD allowDecryptedDestination = 8;
-  const std::string temporary = TemporaryPath(FolderOf(target));
+  const std::string temporary = TemporaryPath(target);
+  // What a killed copy of the same file left goes first; a folder or link of
+  // that name is no leftover and stays, and the copy then fails on it.
+  DWORD leftover = 0, leftoverTag = 0;
+  if (EntryAttributes(temporary, leftover, leftoverTag) && IsRegularFile(leftover, leftoverTag)) {
+    RemoveTemporary(temporary);
+  }
   // A new file's name that came meanwhile is kept: the rename then fails.
   const DWORD replace = kind == CopyTarget::Partner ? MOVEFILE_REPLACE_EXISTING : 0;
   if (!CopyFileExW(SystemPath(source).c_str(), SystemPath(temporary).c_str(), OnCopyProgress,

@@ -533,7 +533,6 @@ struct SignalAtCopy {
 };
 
 TEST(CopyBatch, AKilledCopyLeavesTheOldTargetAndItsLeftoverGoesWithTheNextCopy) {
-  if (OnWine()) GTEST_SKIP() << "POSIX only";
   FolderPair docs;
   std::string big(512 * 1024 * 1024, 'n');
   Put(docs.internal / "big.bin", big, newer);
