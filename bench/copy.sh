@@ -4,7 +4,8 @@
 # copies of themselves (each replaces its partner), then one file of 1 GiB.
 # Each figure is the best of a few rounds with warm caches. The program's
 # figure is one whole run (scan, comparison, copy batch with its fail-safe
-# copies); the scan-only run beside it shows how much of that is not copying.
+# copies); the scan-only run beside it is what of that is not copying, so the
+# batch alone is the one less the other, the figure that compares with cp.
 # Usage: bench/copy.sh [program]
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -63,8 +64,9 @@ bench() {
   pb=$(printf '%s\n' "${p[@]}" | best)
   sb=$(printf '%s\n' "${s[@]}" | best)
   cb=$(printf '%s\n' "${c[@]}" | best)
-  printf '%-22s program %7.3f s   scan only %7.3f s   cp %7.3f s   program/cp %5.2f\n' \
-    "$name" "$pb" "$sb" "$cb" "$(awk -v a="$pb" -v b="$cb" 'BEGIN { print a / b }')"
+  printf '%-20s program %6.3f s  scan only %6.3f s  cp %6.3f s  program/cp %5.2f  batch/cp %5.2f\n' \
+    "$name" "$pb" "$sb" "$cb" "$(awk -v a="$pb" -v b="$cb" 'BEGIN { print a / b }')" \
+    "$(awk -v a="$pb" -v s="$sb" -v b="$cb" 'BEGIN { print (a - s) / b }')"
   [ -n "$targets" ] || rm -rf "$work/c/src"
   rm -rf "$work/e/dst" "$work/cp"
 }
