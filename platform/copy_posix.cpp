@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "platform/copy.h"
@@ -158,7 +159,10 @@ bool PutInPlace(int folder, const std::string& temporary, const std::string& nam
 
 bool CopyIntoFolder(int from, const struct stat& status, int folder, const std::string& name,
                     CopyTarget kind, const CopyProgress& progress) {
-  if (!TargetAllowed(folder, name, kind)) return false;
+  // A new file's name is refused by the rename itself (RENAME_NOREPLACE); the
+  // look beforehand only spares writing a large file in vain.
+  bool small = static_cast<uint64_t>(status.st_size) <= copyChunk;
+  if ((kind == CopyTarget::Partner || !small) && !TargetAllowed(folder, name, kind)) return false;
   std::string temporary = TemporaryName(name);
   if (!WriteTemporary(from, status, folder, temporary, progress) ||
       !PutInPlace(folder, temporary, name, kind)) {
@@ -172,25 +176,66 @@ bool CopyIntoFolder(int from, const struct stat& status, int folder, const std::
   return utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 || Fail(errno);
 }
 
+// The target's folder, as the folders were made for the copy that follows:
+// taken by that copy of the same target only, so both checks of the way stay
+// part of one file's operation and never span files.
+struct MadeFolder {
+  std::string root;
+  std::string relPath;
+  int folder = -1;
+  std::string name;
+};
+
+MadeFolder& LastMadeFolder() {
+  static MadeFolder made;
+  return made;
+}
+
+// The folder made for target, or -1 when the last one made was for another.
+int TakeMadeFolder(const TreePath& target, std::string& name) {
+  MadeFolder& made = LastMadeFolder();
+  int folder = made.folder;
+  made.folder = -1;
+  if (folder < 0) return -1;
+  if (made.root == target.root && made.relPath == target.relPath) {
+    name = made.name;
+    return folder;
+  }
+  close(folder);
+  return -1;
+}
+
 }  // namespace
 
 bool CreateTargetFolders(const TreePath& target) {
+  std::string unused;
+  int stale = TakeMadeFolder(target, unused);
+  if (stale >= 0) close(stale);
   // A root gone or changed fails the copy itself, which is logged.
   int root = PairRootFolder(target, true);
   if (root < 0) return true;
-  std::string name;
-  int folder = OpenFolderBelow(root, target.relPath, true, name);
-  if (folder < 0) return false;
-  close(folder);
+  MadeFolder& made = LastMadeFolder();
+  made.folder = OpenFolderBelow(root, target.relPath, true, made.name);
+  if (made.folder < 0) return false;
+  made.root = target.root;
+  made.relPath = target.relPath;
   return true;
 }
 
 bool CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget kind,
                       const CopyProgress& progress) {
-  if (Interrupted()) return FailInterrupted();
+  std::string name;
+  int made = TakeMadeFolder(target, name);
+  if (Interrupted()) {
+    if (made >= 0) close(made);
+    return FailInterrupted();
+  }
   // Not blocking, so that a fifo put in the file's place cannot hang the open.
   int from = OpenTreeFile(source, O_RDONLY | O_NONBLOCK);
-  if (from < 0) return false;
+  if (from < 0) {
+    if (made >= 0) close(made);
+    return false;
+  }
   struct stat status;
   bool copied = false;
   if (fstat(from, &status) != 0) {
@@ -198,13 +243,13 @@ bool CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget
   } else if (!S_ISREG(status.st_mode)) {
     SetNoRegularFileError(status.st_mode);
   } else {
-    std::string name;
-    int folder = OpenFileFolder(target, false, name);
+    int folder = made >= 0 ? std::exchange(made, -1) : OpenFileFolder(target, false, name);
     if (folder >= 0) {
       copied = CopyIntoFolder(from, status, folder, name, kind, progress);
       close(folder);
     }
   }
+  if (made >= 0) close(made);
   close(from);
   return copied;
 }
