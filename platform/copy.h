@@ -28,9 +28,10 @@ bool CreateTargetFolders(const TreePath& target);
 // target, and the temporary is removed again. Fails before anything is
 // written when a folder on the way below either root is a link, when a root
 // is no longer the folder of its identity, when the source is no regular
-// file, when kind is New and an entry of the target's name exists, or when
-// kind is Partner and the target is no regular file that an overwrite could
-// replace. progress, when set, is called as the copy goes on. False, with
-// SystemErrorText set (errors.h), on any failure.
+// file, or when kind is Partner and the target is no regular file that an
+// overwrite could replace. When kind is New and an entry of the target's name
+// exists, it fails leaving the entry as it was and no temporary. progress,
+// when set, is called as the copy goes on. False, with SystemErrorText set
+// (errors.h), on any failure.
 bool CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget kind,
                       const CopyProgress& progress = {});

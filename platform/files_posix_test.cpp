@@ -325,6 +325,42 @@ TEST_F(PosixPlatform, CopyFailsWhereTheTargetFolderIsMissingOrAFileOrAFolderIsTh
   EXPECT_TRUE(fs::is_empty(host / "folder"));
 }
 
+TEST_F(PosixPlatform, ANewFileNeverReplacesAnEntryAndLeavesNoTemporary) {
+  // Below one chunk the rename alone refuses the name; above it a look first.
+  Write(host / "small.bin", std::string(100, 's'));
+  Write(host / "large.bin", std::string((size_t{8} << 20) + 1, 'l'));
+  Write(host / "there.txt", "kept");
+  fs::create_directory(host / "folder");
+  fs::create_symlink("there.txt", host / "link");
+  for (const char* source : {"small.bin", "large.bin"}) {
+    for (const char* target : {"there.txt", "folder", "link"}) {
+      SCOPED_TRACE(std::string(source) + " onto " + target);
+      EXPECT_FALSE(CopyFileFailSafe(File(source), File(target), CopyTarget::New));
+      EXPECT_EQ(SystemErrorText(), "File exists");
+    }
+  }
+  EXPECT_EQ(Read(host / "there.txt"), "kept");
+  EXPECT_TRUE(fs::is_empty(host / "folder"));
+  EXPECT_TRUE(fs::is_symlink(host / "link"));
+  EXPECT_EQ(Names(host),
+            (std::vector<std::string>{"folder", "large.bin", "link", "small.bin", "there.txt"}));
+}
+
+TEST_F(PosixPlatform, ACopyLandsInItsOwnTargetFolderWhateverFoldersWereMadeBefore) {
+  Write(host / "source.txt", "data");
+  ASSERT_TRUE(CreateTargetFolders(File("made\\deeper\\first.txt"))) << SystemErrorText();
+  EXPECT_TRUE(fs::is_directory(host / "made" / "deeper"));
+  fs::create_directory(host / "other");
+  ASSERT_TRUE(CopyFileFailSafe(File("source.txt"), File("other\\second.txt"), CopyTarget::New))
+      << SystemErrorText();
+  ASSERT_TRUE(CreateTargetFolders(File("made\\deeper\\first.txt"))) << SystemErrorText();
+  ASSERT_TRUE(
+      CopyFileFailSafe(File("source.txt"), File("made\\deeper\\first.txt"), CopyTarget::New))
+      << SystemErrorText();
+  EXPECT_EQ(Names(host / "other"), std::vector<std::string>{"second.txt"});
+  EXPECT_EQ(Names(host / "made" / "deeper"), std::vector<std::string>{"first.txt"});
+}
+
 // A disk of 64 KiB mounted in the test's folder, so that a write fails for
 // real when it is full. Mounting needs root; without it the test is skipped.
 class FullDisk : public PosixPlatform {
