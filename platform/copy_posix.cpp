@@ -181,6 +181,7 @@ bool CopyIntoFolder(int from, const struct stat& status, int folder, const std::
 // part of one file's operation and never span files.
 struct MadeFolder {
   std::string root;
+  FolderIdentity rootIdentity;
   std::string relPath;
   int folder = -1;
   std::string name;
@@ -197,7 +198,8 @@ int TakeMadeFolder(const TreePath& target, std::string& name) {
   int folder = made.folder;
   made.folder = -1;
   if (folder < 0) return -1;
-  if (made.root == target.root && made.relPath == target.relPath) {
+  if (made.root == target.root && made.rootIdentity == target.rootIdentity &&
+      made.relPath == target.relPath) {
     name = made.name;
     return folder;
   }
@@ -218,6 +220,7 @@ bool CreateTargetFolders(const TreePath& target) {
   made.folder = OpenFolderBelow(root, target.relPath, true, made.name);
   if (made.folder < 0) return false;
   made.root = target.root;
+  made.rootIdentity = target.rootIdentity;
   made.relPath = target.relPath;
   return true;
 }
