@@ -16,7 +16,9 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folder_walk.h"
+#include "platform/interrupt.h"
 #include "platform/pairing_key.h"
+#include "platform/run_end.h"
 #include "platform/upper_case.h"
 #include "scan/exclusion.h"
 
@@ -120,9 +122,10 @@ bool AddFile(ScanWalk& walk, const FolderEntry& entry) {
   return true;
 }
 
+// An interruption ends a long scan at once, not after it.
 bool Abandoned(const ScanWalk& walk) {
   return (walk.side.abandon != nullptr && walk.side.abandon->load(std::memory_order_relaxed)) ||
-         walk.side.accepted.load(std::memory_order_relaxed) > walk.side.limit;
+         walk.side.accepted.load(std::memory_order_relaxed) > walk.side.limit || Interrupted();
 }
 
 // Appends the accepted files of the walk's current folder to the walk's table
@@ -282,6 +285,11 @@ void ScanSides(RunRecord& run) {
   std::thread internalScan(
       [&] { internal = FillSideTable(Side::Internal, run, fileLimitPerRoot, &abandon); });
   const SideScan extra = FillSideTable(Side::Extra, run);
+  if (Interrupted()) {
+    abandon.store(true);
+    internalScan.join();
+    EndRun();
+  }
   for (const std::string& notice : extra.notices) WriteLine(notice);
   if (!extra.withinLimit) {
     abandon.store(true);
@@ -291,6 +299,7 @@ void ScanSides(RunRecord& run) {
   WriteLine(ScanningLine(Side::Internal, run.folderPairMode));
   FlushConsole();
   internalScan.join();
+  if (Interrupted()) EndRun();
   for (const std::string& notice : internal.notices) WriteLine(notice);
   if (!internal.withinLimit) StopAtLimit(fileLimitPerRoot);
   KeepOutBelow(run.internalFiles, extra.unlisted);

@@ -587,6 +587,26 @@ TEST(CopyBatch, ATerminatedCopyIsAbandonedLoggedAndEndsTheRunInOrder) {
   }
 }
 
+TEST(Interruption, ASignalDuringTheScanEndsTheRunBeforeTheLists) {
+  if (OnWine()) GTEST_SKIP() << "POSIX signals";
+  FolderPair docs;
+  // Enough files that the scan is still under way when the signal comes.
+  for (int folder = 0; folder < 150; ++folder) {
+    const fs::path dir = docs.internal / ("f" + std::to_string(folder));
+    fs::create_directories(dir);
+    for (int file = 0; file < 1000; ++file) std::ofstream{dir / (std::to_string(file) + ".txt")};
+  }
+  bool sent = false;
+  auto result = e2e::Run(docs.box, {"E:\\Docs"}, "SX\n\n", 60, [&](const std::string& output) {
+    if (!sent && output.find("Scanning extramemory ...") != std::string::npos) {
+      if (pid_t child = ProgramChild(); child > 0) sent = kill(child, SIGINT) == 0;
+    }
+  });
+  ASSERT_TRUE(sent) << result.output;
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.output.find("Comparing the files ..."), std::string::npos) << result.output;
+}
+
 TEST(CopyBatch, EscBeforeTheFirstFileEndsTheRunWithoutCopying) {
   if (OnWine()) GTEST_SKIP() << "pseudo-terminal escape sequences: POSIX only";
   FolderPair docs;
