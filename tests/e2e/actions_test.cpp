@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -234,35 +232,10 @@ TEST(SavedList, ExactBytesTakenNamesAndANameThatCannotBeWritten) {
   EXPECT_EQ(ReadFile(docs.box.Drive('E') / "taken.txt"), "mine");
 }
 
-// A small tmpfs mounted over a folder for one test, taken away before the
-// sandbox is removed.
-struct SmallDisk {
-  explicit SmallDisk(const fs::path& at) : path(at) {
-    mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k") == 0;
-    if (!mounted) failure = std::strerror(errno);
-  }
-  ~SmallDisk() {
-    if (mounted) umount2(path.c_str(), MNT_DETACH);
-  }
-  // Fills the disk, then frees one page: a file larger than that is cut.
-  void FillAllButAPage() const {
-    fs::path filler = path / "filler.bin";
-    std::ofstream out(filler, std::ios::binary);
-    const std::string page(4096, 'f');
-    while (out.write(page.data(), static_cast<std::streamsize>(page.size())) && out.flush()) {
-    }
-    out.close();
-    fs::resize_file(filler, fs::file_size(filler) - page.size());
-  }
-  fs::path path;
-  bool mounted = false;
-  std::string failure;
-};
-
 TEST(SavedList, ANewListOnAFullStickIsNotLeftHalfWritten) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small stick needs root";
   FolderPair docs;
-  SmallDisk stick(docs.box.Drive('E'));
+  TmpfsStick stick(docs.box.Drive('E'));
   if (!stick.mounted) GTEST_SKIP() << "no tmpfs can be mounted here: " << stick.failure;
   fs::create_directories(docs.extra);
   // About 8 KB of list, twice the room left on the stick.

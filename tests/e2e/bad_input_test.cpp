@@ -4,13 +4,11 @@
 // that are no files, and drives that run out of letters.
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -218,29 +216,10 @@ TEST(OwnFiles, ALinkInPlaceOfTheConflictReportOrTheLogIsNotFollowed) {
   }
 }
 
-// A tmpfs mounted over a drive's folder, made read-only once filled.
-struct ReadOnlyDisk {
-  explicit ReadOnlyDisk(const fs::path& folder) : path(folder) {
-    mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k") == 0;
-    if (!mounted) failure = std::strerror(errno);
-  }
-  ~ReadOnlyDisk() {
-    if (mounted) umount2(path.c_str(), MNT_DETACH);
-  }
-  bool Protect() {
-    if (mount("tmpfs", path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0) return true;
-    failure = std::strerror(errno);
-    return false;
-  }
-  fs::path path;
-  bool mounted = false;
-  std::string failure;
-};
-
 TEST(SavedList, AnEmptyNameAfterAFailureGoesBackToTheMenu) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a stick needs root";
   FolderPair docs;
-  ReadOnlyDisk stick(docs.box.Drive('E'));
+  TmpfsStick stick(docs.box.Drive('E'));
   if (!stick.mounted) GTEST_SKIP() << "no tmpfs can be mounted here: " << stick.failure;
   fs::create_directories(docs.extra);
   Put(docs.internal / "a.txt", "a");

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -604,6 +605,31 @@ std::vector<std::string> KeyEchoReports(const std::string& text) {
     line.clear();
   }
   return reports;
+}
+
+TmpfsStick::TmpfsStick(const fs::path& folder) : path(folder) {
+  mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k") == 0;
+  if (!mounted) failure = std::strerror(errno);
+}
+
+TmpfsStick::~TmpfsStick() {
+  if (mounted) umount2(path.c_str(), MNT_DETACH);
+}
+
+void TmpfsStick::FillAllButAPage() const {
+  fs::path filler = path / "filler.bin";
+  std::ofstream out(filler, std::ios::binary);
+  const std::string page(4096, 'f');
+  while (out.write(page.data(), static_cast<std::streamsize>(page.size())) && out.flush()) {
+  }
+  out.close();
+  fs::resize_file(filler, fs::file_size(filler) - page.size());
+}
+
+bool TmpfsStick::Protect() {
+  if (mount("tmpfs", path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0) return true;
+  failure = std::strerror(errno);
+  return false;
 }
 
 void WriteFile(const fs::path& path, std::string_view content) {

@@ -119,6 +119,23 @@ TerminalScreen ScreenAfter(const std::string& stream, int rows, int columns = 80
 // before a report.
 std::vector<std::string> KeyEchoReports(const std::string& text);
 
+// A small tmpfs of 64 KiB mounted over a drive's folder for the life of the
+// value: a stick that fills up or turns read-only for real. Mounting needs
+// root; when it fails, mounted is false and failure says why.
+struct TmpfsStick {
+  explicit TmpfsStick(const fs::path& folder);
+  ~TmpfsStick();
+  TmpfsStick(const TmpfsStick&) = delete;
+  TmpfsStick& operator=(const TmpfsStick&) = delete;
+  // Fills the stick, then frees one page: a file larger than that is cut.
+  void FillAllButAPage() const;
+  // Mounts it again read-only; false, with failure set, when that fails.
+  bool Protect();
+  fs::path path;
+  bool mounted = false;
+  std::string failure;
+};
+
 // Files.
 void WriteFile(const fs::path& path, std::string_view content);
 // The last-write time the tests give their files: far from any edge.
