@@ -1,17 +1,21 @@
 #include "platform/tree_folder_posix.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <vector>
 
 #include "platform/drives_posix.h"
 #include "platform/errors_posix.h"
 #include "platform/files.h"
+#include "platform/pairing_key.h"
 
 namespace {
 
@@ -86,24 +90,109 @@ int OpenBeneath(int root, const std::string& path, int flags) {
   return -1;
 }
 
-// One folder after the other, making the missing ones when create is set.
-int WalkDown(int root, const std::vector<std::string>& names, size_t count, bool create) {
-  int folder = dup(root);
-  for (size_t i = 0; folder >= 0 && i < count; ++i) {
-    const char* name = names[i].c_str();
-    int below = openat(folder, name, folderFlags);
-    if (below < 0 && errno == ENOENT && create) {
-      if (mkdirat(folder, name, 0777) != 0 && errno != EEXIST)
-        below = -1;
-      else
-        below = openat(folder, name, folderFlags);
-    }
+// The folders in parent that a case-insensitive disk takes for name: those
+// whose pairing key is name's, in byte order. False, with the error set, when
+// parent cannot be listed.
+bool FindNamesakeFolders(int parent, const std::string& name, std::vector<std::string>& found) {
+  found.clear();
+  int own = openat(parent, ".", folderFlags);
+  DIR* listing = own < 0 ? nullptr : fdopendir(own);
+  if (listing == nullptr) {
     int failure = errno;
+    if (own >= 0) close(own);
+    Fail(failure);
+    return false;
+  }
+  const std::string key = PairingKey(name);
+  int failure = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(listing);
+    if (entry == nullptr) {
+      failure = errno;
+      break;
+    }
+    std::string_view entryName = entry->d_name;
+    if (entryName == "." || entryName == ".." || PairingKey(entryName) != key) continue;
+    struct stat status;
+    bool isFolder = entry->d_type == DT_DIR ||
+                    (entry->d_type == DT_UNKNOWN &&
+                     fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     S_ISDIR(status.st_mode));
+    if (isFolder) found.emplace_back(entryName);
+  }
+  closedir(listing);
+  if (failure != 0) {
+    Fail(failure);
+    return false;
+  }
+  std::sort(found.begin(), found.end());
+  return true;
+}
+
+// The folder for a name that is missing as spelt: the one folder in parent
+// that differs from it only in case, as on a case-insensitive disk, else one
+// made. Where several such folders stand, none is guessed: ambiguous is set.
+int TakeOrMakeFolder(int parent, const std::string& name, bool& ambiguous) {
+  std::vector<std::string> namesakes;
+  if (!FindNamesakeFolders(parent, name, namesakes)) return -1;
+  if (namesakes.size() > 1) {
+    ambiguous = true;
+    std::string listed;
+    for (const std::string& namesake : namesakes) listed += (listed.empty() ? "" : ", ") + namesake;
+    SetSystemErrorText(name + " could be any of the folders " + listed +
+                       ", which differ only in case");
+    return -1;
+  }
+  if (namesakes.empty() && mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) {
+    return Fail(errno);
+  }
+  const std::string& chosen = namesakes.empty() ? name : namesakes.front();
+  int folder = openat(parent, chosen.c_str(), folderFlags);
+  return folder < 0 ? Fail(errno) : folder;
+}
+
+// One folder after the other, taking or making the missing ones when create
+// is set.
+int WalkDown(int root, const std::vector<std::string>& names, size_t count, bool create,
+             bool& ambiguous) {
+  int folder = dup(root);
+  if (folder < 0) return Fail(errno);
+  for (size_t i = 0; i < count; ++i) {
+    int below = openat(folder, names[i].c_str(), folderFlags);
+    if (below < 0 && errno == ENOENT && create) {
+      below = TakeOrMakeFolder(folder, names[i], ambiguous);
+    } else if (below < 0) {
+      Fail(errno);
+    }
     close(folder);
-    errno = failure;
+    if (below < 0) return -1;
     folder = below;
   }
-  return folder < 0 ? Fail(errno) : folder;
+  return folder;
+}
+
+// The folder that holds the file of relPath, opened from the root: the whole
+// way at once where the kernel can, else folder by folder.
+int OpenBelow(int root, const std::string& relPath, bool create, std::string& name,
+              bool& ambiguous) {
+  std::vector<std::string> names = NamesOf(relPath);
+  if (names.empty()) return Fail(EISDIR);
+  std::string below;
+  if (!HostBelow(names, names.size() - 1, below)) return Fail(EINVAL);
+  int folder = OpenBeneath(root, below, O_RDONLY | O_DIRECTORY);
+  if (folder < 0 && (errno == ENOSYS || (errno == ENOENT && create))) {
+    folder = WalkDown(root, names, names.size() - 1, create, ambiguous);
+  } else if (folder < 0) {
+    return Fail(errno);
+  }
+  if (folder >= 0) name = names.back();
+  return folder;
+}
+
+int OpenFolderBelow(int root, const std::string& relPath, std::string& name) {
+  bool ambiguous = false;
+  return OpenBelow(root, relPath, false, name, ambiguous);
 }
 
 }  // namespace
@@ -147,24 +236,14 @@ int PairRootFolder(const TreePath& path, bool create) {
   return folder;
 }
 
-int OpenFolderBelow(int root, const std::string& relPath, bool create, std::string& name) {
-  std::vector<std::string> names = NamesOf(relPath);
-  if (names.empty()) return Fail(EISDIR);
-  std::string below;
-  if (!HostBelow(names, names.size() - 1, below)) return Fail(EINVAL);
-  int folder = OpenBeneath(root, below, O_RDONLY | O_DIRECTORY);
-  if (folder < 0 && (errno == ENOSYS || (errno == ENOENT && create))) {
-    folder = WalkDown(root, names, names.size() - 1, create);
-  } else if (folder < 0) {
-    return Fail(errno);
-  }
-  if (folder >= 0) name = names.back();
-  return folder;
+int MakeFolderBelow(int root, const std::string& relPath, std::string& name, bool& ambiguous) {
+  ambiguous = false;
+  return OpenBelow(root, relPath, true, name, ambiguous);
 }
 
-int OpenFileFolder(const TreePath& path, bool create, std::string& name) {
-  int root = PairRootFolder(path, create);
-  return root < 0 ? -1 : OpenFolderBelow(root, path.relPath, create, name);
+int OpenFileFolder(const TreePath& path, std::string& name) {
+  int root = PairRootFolder(path, false);
+  return root < 0 ? -1 : OpenFolderBelow(root, path.relPath, name);
 }
 
 int OpenTreeFile(const TreePath& path, int flags) {
@@ -176,7 +255,7 @@ int OpenTreeFile(const TreePath& path, int flags) {
   int file = OpenBeneath(root, below, flags | O_NOFOLLOW);
   if (file >= 0 || errno != ENOSYS) return file < 0 ? Fail(errno) : file;
   std::string name;
-  int folder = OpenFolderBelow(root, path.relPath, false, name);
+  int folder = OpenFolderBelow(root, path.relPath, name);
   if (folder < 0) return -1;
   file = openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
   int failure = errno;
