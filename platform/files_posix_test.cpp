@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -364,6 +366,34 @@ TEST_F(PosixPlatform, ACopyLandsInItsOwnTargetFolderWhateverFoldersWereMadeBefor
       << SystemErrorText();
   EXPECT_EQ(Names(host / "other"), std::vector<std::string>{"second.txt"});
   EXPECT_EQ(Names(host / "made" / "deeper"), std::vector<std::string>{"first.txt"});
+}
+
+TEST_F(PosixPlatform, ANewFilesFolderInAnotherCaseIsTakenWhileItIsTheOnlyOne) {
+  fs::create_directory(host / "DOCS");
+  Write(host / "source.txt", "data");
+  // Past the clock tick in which the folder was made, so that the listing
+  // that finds it is kept for the copies after it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  auto copy = [&](const std::string& name) {
+    return CreateTargetFolders(File("Docs\\" + name)) &&
+           CopyFileFailSafe(File("source.txt"), File("Docs\\" + name), CopyTarget::New);
+  };
+  EXPECT_TRUE(copy("a.txt")) << SystemErrorText();
+  EXPECT_TRUE(copy("b.txt")) << SystemErrorText();
+  fs::create_directory(host / "docs");
+  const std::string ambiguous =
+      "Docs could be any of the folders DOCS, docs, which differ only in case";
+  ASSERT_TRUE(CreateTargetFolders(File("Docs\\c.txt")));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_FALSE(CopyFileFailSafe(File("source.txt"), File("Docs\\c.txt"), CopyTarget::New));
+    EXPECT_EQ(SystemErrorText(), ambiguous);
+  }
+  EXPECT_EQ(Names(host / "DOCS"), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_TRUE(fs::is_empty(host / "docs"));
+  fs::remove_all(host / "DOCS");
+  EXPECT_TRUE(copy("d.txt")) << SystemErrorText();
+  EXPECT_EQ(Names(host), (std::vector<std::string>{"docs", "source.txt"}));
+  EXPECT_EQ(Names(host / "docs"), std::vector<std::string>{"d.txt"});
 }
 
 // A disk of 64 KiB mounted in the test's folder, so that a write fails for

@@ -1,21 +1,18 @@
 #include "platform/tree_folder_posix.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <string_view>
 #include <vector>
 
 #include "platform/drives_posix.h"
 #include "platform/errors_posix.h"
 #include "platform/files.h"
-#include "platform/pairing_key.h"
+#include "platform/namesake_folders_posix.h"
 
 namespace {
 
@@ -88,46 +85,6 @@ int OpenBeneath(int root, const std::string& path, int flags) {
   // A sandbox that refuses the call is like a kernel without it.
   if (errno == EPERM || errno == E2BIG) errno = ENOSYS;
   return -1;
-}
-
-// The folders in parent that a case-insensitive disk takes for name: those
-// whose pairing key is name's, in byte order. False, with the error set, when
-// parent cannot be listed.
-bool FindNamesakeFolders(int parent, const std::string& name, std::vector<std::string>& found) {
-  found.clear();
-  int own = openat(parent, ".", folderFlags);
-  DIR* listing = own < 0 ? nullptr : fdopendir(own);
-  if (listing == nullptr) {
-    int failure = errno;
-    if (own >= 0) close(own);
-    Fail(failure);
-    return false;
-  }
-  const std::string key = PairingKey(name);
-  int failure = 0;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = readdir(listing);
-    if (entry == nullptr) {
-      failure = errno;
-      break;
-    }
-    std::string_view entryName = entry->d_name;
-    if (entryName == "." || entryName == ".." || PairingKey(entryName) != key) continue;
-    struct stat status;
-    bool isFolder = entry->d_type == DT_DIR ||
-                    (entry->d_type == DT_UNKNOWN &&
-                     fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                     S_ISDIR(status.st_mode));
-    if (isFolder) found.emplace_back(entryName);
-  }
-  closedir(listing);
-  if (failure != 0) {
-    Fail(failure);
-    return false;
-  }
-  std::sort(found.begin(), found.end());
-  return true;
 }
 
 // The folder for a name that is missing as spelt: the one folder in parent
