@@ -181,8 +181,8 @@ bool CopyIntoFolder(int from, const struct stat& status, int folder, const std::
 // The target's folder as CreateTargetFolders found or made it, for the copy
 // that follows and its retry: taken by copies of the same target only, so
 // the checks of the way stay part of one file's operation and never span
-// files. A folder that differs from the target's only in case is on the way
-// here alone, so the retry takes it too.
+// files. A folder found in another case is known only here, so the retry
+// takes the same one.
 struct MadeFolder {
   std::string root;
   FolderIdentity rootIdentity;
