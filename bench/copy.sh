@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times a copy batch of the program beside `cp -r --preserve=timestamps` of the
 # same files: 2000 small files into a fresh target, the same 2000 over older
-# copies of themselves (each replaces its partner), then one file of 1 GiB.
+# copies of themselves (each replaces its partner), the 2000 into folders
+# that differ from theirs only in case, then one file of 1 GiB.
 # Each figure is the best of a few rounds with warm caches. The program's
 # figure is one whole run (scan, comparison, copy batch with its fail-safe
 # copies); the scan-only run beside it is what of that is not copying, so the
@@ -30,10 +31,17 @@ run_program() {
   printf 'S%s\n\n' "$1" | "$program" "E:\\pair.txt" >"$work/out.txt"
 }
 
-# Fresh targets, or with "old" older copies of every file in place.
+# Fresh targets; with "old" older copies of every file in place, with "cased"
+# the target's folders there already, in capitals.
 fresh_targets() {
   rm -rf "$work/e/dst" "$work/cp"
   mkdir "$work/e/dst"
+  if [ "${1:-}" = cased ]; then
+    # The target's folders in capitals among 2000 other folders: each new
+    # file's folder is found by its pairing key, not as spelt.
+    for d in "$work/c/src"/*/; do d=$(basename "$d"); mkdir "$work/e/dst/${d^^}"; done
+    (cd "$work/e/dst" && seq -w 1 2000 | sed 's/^/other/' | xargs mkdir)
+  fi
   if [ "${1:-}" = old ]; then
     cp -r "$work/c/src/." "$work/e/dst"
     find "$work/e/dst" -type f -exec touch -d 2001-01-01 {} +
@@ -41,7 +49,7 @@ fresh_targets() {
   fi
 }
 
-# bench <name> [old] : the source is $work/c/src, prepared by the caller
+# bench <name> [old|cased] : the source is $work/c/src, prepared by the caller
 bench() {
   local name="$1" targets="${2:-}" t0 t1 p=() s=() c=()
   printf '%s\r\n' "* bench" 'C:\src' 'E:\dst' >"$work/e/pair.txt"
@@ -67,7 +75,6 @@ bench() {
   printf '%-20s program %6.3f s  scan only %6.3f s  cp %6.3f s  program/cp %5.2f  batch/cp %5.2f\n' \
     "$name" "$pb" "$sb" "$cb" "$(awk -v a="$pb" -v b="$cb" 'BEGIN { print a / b }')" \
     "$(awk -v a="$pb" -v s="$sb" -v b="$cb" 'BEGIN { print (a - s) / b }')"
-  [ -n "$targets" ] || rm -rf "$work/c/src"
   rm -rf "$work/e/dst" "$work/cp"
 }
 
@@ -80,8 +87,10 @@ for d in $(seq -w 1 20); do
 done
 bench "2000 updated files" old
 bench "2000 small files"
+bench "into folders in caps" cased
 [ -n "${SMALL_ONLY:-}" ] && exit 0
 
+rm -rf "$work/c/src"
 mkdir -p "$work/c/src"
 head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/c/src/big.bin"
 bench "one file of 1 GiB"

@@ -14,12 +14,15 @@ enum class CopyTarget {
 // Called while a copy runs with the bytes copied so far and the whole length.
 using CopyProgress = std::function<void(uint64_t copied, uint64_t total)>;
 
-// Creates the folders of target.relPath that are missing below target.root;
-// never the root itself, which must still be the folder of
+// Creates the folders of target.relPath that are missing below target.root,
+// where no folder that differs only in case stands for one, as on a
+// case-insensitive disk; never the root itself, which must still be the folder of
 // target.rootIdentity. False, with SystemErrorText set (errors.h), when a
 // folder cannot be made or one on the way is a link. True without making
-// anything when the root is gone or no longer that folder: the copy then fails
-// on it and is logged like any failed copy.
+// anything when the root is gone or no longer that folder, or when a folder
+// missing as spelt could be any of several that differ from it only in case
+// (a case-sensitive disk): the copy then fails on it and is logged like any
+// failed copy.
 bool CreateTargetFolders(const TreePath& target);
 
 // Copies contents, permission bits (never set-id or sticky bits) and the

@@ -5,10 +5,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/copy.h"
+#include "platform/errors.h"
 #include "platform/errors_posix.h"
 #include "platform/interrupt.h"
 #include "platform/tree_folder_posix.h"
@@ -176,15 +178,20 @@ bool CopyIntoFolder(int from, const struct stat& status, int folder, const std::
   return utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 || Fail(errno);
 }
 
-// The target's folder, as the folders were made for the copy that follows:
-// taken by that copy of the same target only, so both checks of the way stay
-// part of one file's operation and never span files.
+// The target's folder as CreateTargetFolders found or made it, for the copy
+// that follows and its retry: taken by copies of the same target only, so
+// the checks of the way stay part of one file's operation and never span
+// files. A folder found in another case is known only here, so the retry
+// takes the same one.
 struct MadeFolder {
   std::string root;
   FolderIdentity rootIdentity;
   std::string relPath;
   int folder = -1;
   std::string name;
+  // Why no folder could be chosen (several differ from one only in case):
+  // each copy of the target fails with it.
+  std::string refusal;
 };
 
 MadeFolder& LastMadeFolder() {
@@ -192,43 +199,64 @@ MadeFolder& LastMadeFolder() {
   return made;
 }
 
-// The folder made for target, or -1 when the last one made was for another.
-int TakeMadeFolder(const TreePath& target, std::string& name) {
+void ForgetMadeFolder() {
   MadeFolder& made = LastMadeFolder();
-  int folder = made.folder;
-  made.folder = -1;
-  if (folder < 0) return -1;
-  if (made.root == target.root && made.rootIdentity == target.rootIdentity &&
-      made.relPath == target.relPath) {
-    name = made.name;
-    return folder;
+  if (made.folder >= 0) close(made.folder);
+  made = {};
+}
+
+bool IsMadeFor(const MadeFolder& made, const TreePath& target) {
+  return made.root == target.root && made.rootIdentity == target.rootIdentity &&
+         made.relPath == target.relPath;
+}
+
+// A descriptor of its own of the folder made for target, or -1 when the last
+// one made was for another or none was. refused tells a copy that must fail,
+// with the error set.
+int TakeMadeFolder(const TreePath& target, std::string& name, bool& refused) {
+  const MadeFolder& made = LastMadeFolder();
+  refused = false;
+  if (!IsMadeFor(made, target)) {
+    ForgetMadeFolder();
+    return -1;
   }
-  close(folder);
-  return -1;
+  if (!made.refusal.empty()) {
+    refused = true;
+    SetSystemErrorText(made.refusal);
+    return -1;
+  }
+  if (made.folder < 0) return -1;
+  int folder = dup(made.folder);
+  if (folder >= 0) name = made.name;
+  return folder;
 }
 
 }  // namespace
 
 bool CreateTargetFolders(const TreePath& target) {
-  std::string unused;
-  int stale = TakeMadeFolder(target, unused);
-  if (stale >= 0) close(stale);
+  ForgetMadeFolder();
   // A root gone or changed fails the copy itself, which is logged.
   int root = PairRootFolder(target, true);
   if (root < 0) return true;
   MadeFolder& made = LastMadeFolder();
-  made.folder = OpenFolderBelow(root, target.relPath, true, made.name);
-  if (made.folder < 0) return false;
+  bool ambiguous = false;
+  made.folder = MakeFolderBelow(root, target.relPath, made.name, ambiguous);
+  if (made.folder < 0 && !ambiguous) return false;
   made.root = target.root;
   made.rootIdentity = target.rootIdentity;
   made.relPath = target.relPath;
+  // Which of several folders is meant is no folder that cannot be made: the
+  // copy fails on it, and is logged.
+  if (ambiguous) made.refusal = SystemErrorText();
   return true;
 }
 
 bool CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget kind,
                       const CopyProgress& progress) {
   std::string name;
-  int made = TakeMadeFolder(target, name);
+  bool refused = false;
+  int made = TakeMadeFolder(target, name, refused);
+  if (refused) return false;
   if (Interrupted()) {
     if (made >= 0) close(made);
     return FailInterrupted();
@@ -246,7 +274,7 @@ bool CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget
   } else if (!S_ISREG(status.st_mode)) {
     SetNoRegularFileError(status.st_mode);
   } else {
-    int folder = made >= 0 ? std::exchange(made, -1) : OpenFileFolder(target, false, name);
+    int folder = made >= 0 ? std::exchange(made, -1) : OpenFileFolder(target, name);
     if (folder >= 0) {
       copied = CopyIntoFolder(from, status, folder, name, kind, progress);
       close(folder);

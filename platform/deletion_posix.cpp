@@ -81,7 +81,7 @@ bool DeleteInFolder(int folder, const std::string& name, const TreePath& file, b
 
 bool DeleteFileEntry(const TreePath& file, bool recycle) {
   std::string name;
-  int folder = OpenFileFolder(file, false, name);
+  int folder = OpenFileFolder(file, name);
   if (folder < 0) return false;
   bool deleted = DeleteInFolder(folder, name, file, recycle);
   close(folder);

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -15,6 +18,9 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/command_line.h"
 #include "platform/copy.h"
@@ -24,6 +30,7 @@
 #include "platform/drives_posix.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/folder_nesting.h"
 
 namespace {
 
@@ -361,6 +368,34 @@ TEST_F(PosixPlatform, ACopyLandsInItsOwnTargetFolderWhateverFoldersWereMadeBefor
   EXPECT_EQ(Names(host / "made" / "deeper"), std::vector<std::string>{"first.txt"});
 }
 
+TEST_F(PosixPlatform, ANewFilesFolderInAnotherCaseIsTakenWhileItIsTheOnlyOne) {
+  fs::create_directory(host / "DOCS");
+  Write(host / "source.txt", "data");
+  // Past the clock tick in which the folder was made, so that the listing
+  // that finds it is kept for the copies after it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  auto copy = [&](const std::string& name) {
+    return CreateTargetFolders(File("Docs\\" + name)) &&
+           CopyFileFailSafe(File("source.txt"), File("Docs\\" + name), CopyTarget::New);
+  };
+  EXPECT_TRUE(copy("a.txt")) << SystemErrorText();
+  EXPECT_TRUE(copy("b.txt")) << SystemErrorText();
+  fs::create_directory(host / "docs");
+  const std::string ambiguous =
+      "Docs could be any of the folders DOCS, docs, which differ only in case";
+  ASSERT_TRUE(CreateTargetFolders(File("Docs\\c.txt")));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_FALSE(CopyFileFailSafe(File("source.txt"), File("Docs\\c.txt"), CopyTarget::New));
+    EXPECT_EQ(SystemErrorText(), ambiguous);
+  }
+  EXPECT_EQ(Names(host / "DOCS"), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_TRUE(fs::is_empty(host / "docs"));
+  fs::remove_all(host / "DOCS");
+  EXPECT_TRUE(copy("d.txt")) << SystemErrorText();
+  EXPECT_EQ(Names(host), (std::vector<std::string>{"docs", "source.txt"}));
+  EXPECT_EQ(Names(host / "docs"), std::vector<std::string>{"d.txt"});
+}
+
 // A disk of 64 KiB mounted in the test's folder, so that a write fails for
 // real when it is full. Mounting needs root; without it the test is skipped.
 class FullDisk : public PosixPlatform {
@@ -581,6 +616,87 @@ TEST_F(PosixPlatform, HostPathArgumentsBecomeDriveText) {
   fs::create_directories(host / "a" / "b");
   fs::create_directory(host / "a\\b");
   EXPECT_FALSE(IsExistingFolder(arguments[7]));
+}
+
+// Removes everything below the open folder, however deep, name by name.
+void RemoveBelow(int folder) {
+  DIR* listing = fdopendir(openat(folder, ".", O_RDONLY | O_DIRECTORY));
+  ASSERT_NE(listing, nullptr);
+  std::vector<std::pair<std::string, bool>> entries;
+  while (const dirent* entry = readdir(listing)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") entries.emplace_back(name, entry->d_type == DT_DIR);
+  }
+  closedir(listing);
+  for (const auto& [name, isFolder] : entries) {
+    if (isFolder) {
+      int below = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+      RemoveBelow(below);
+      close(below);
+    }
+    unlinkat(folder, name.c_str(), isFolder ? AT_REMOVEDIR : 0);
+  }
+}
+
+TEST_F(PosixPlatform, NestingIsFoundByIdentityPastPathMax) {
+  // deep: a chain of 100 folders of 50 characters, 5,100 characters long;
+  // middle: its 80th folder. hop\hop: two links, each short enough to be
+  // written, to the same end of the chain.
+  const std::string level(50, 'n');
+  std::string deep = Text("deep");
+  std::string middle;
+  std::string firstHop = "deep";
+  std::string secondHop;
+  fs::create_directory(host / "deep");
+  fs::create_directory(host / "other");
+  int test = open(host.c_str(), O_RDONLY | O_DIRECTORY);
+  int folder = openat(test, "deep", O_RDONLY | O_DIRECTORY);
+  int sixtieth = -1;
+  for (int i = 1; i <= 100; ++i) {
+    ASSERT_EQ(mkdirat(folder, level.c_str(), 0755), 0);
+    int below = openat(folder, level.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(below, 0);
+    close(folder);
+    folder = below;
+    deep += "\\" + level;
+    std::string& hop = i <= 60 ? firstHop : secondHop;
+    hop += (hop.empty() ? "" : "/") + level;
+    if (i == 60) sixtieth = dup(folder);
+    if (i == 80) middle = deep;
+  }
+  close(folder);
+  ASSERT_EQ(symlinkat(firstHop.c_str(), test, "hop"), 0);
+  ASSERT_EQ(symlinkat(secondHop.c_str(), sixtieth, "hop"), 0);
+  close(sixtieth);
+  ASSERT_GT(middle.size(), size_t{PATH_MAX});
+  const std::string hops = Text("hop\\hop");
+
+  struct Case {
+    const char* name;
+    std::string inner;
+    std::string outer;
+    bool within;
+  };
+  const Case cases[] = {
+      {"deep in the test's folder", deep, Text(), true},
+      {"the test's folder in deep", Text(), deep, false},
+      {"deep in itself", deep, deep, true},
+      {"deep in middle", deep, middle, true},
+      {"middle in deep", middle, deep, false},
+      {"deep in other", deep, Text("other"), false},
+      {"the hops in the test's folder", hops, Text(), true},
+      {"the hops in deep", hops, deep, true},
+      {"deep in the hops", deep, hops, true},
+      {"the hops in middle", hops, middle, true},
+      {"middle in the hops", middle, hops, false},
+      {"the hops in other", hops, Text("other"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsFolderWithin(c.inner, c.outer), c.within);
+  }
+  RemoveBelow(test);
+  close(test);
 }
 
 }  // namespace

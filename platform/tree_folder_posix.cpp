@@ -12,6 +12,7 @@
 #include "platform/drives_posix.h"
 #include "platform/errors_posix.h"
 #include "platform/files.h"
+#include "platform/namesake_folders_posix.h"
 
 namespace {
 
@@ -86,24 +87,69 @@ int OpenBeneath(int root, const std::string& path, int flags) {
   return -1;
 }
 
-// One folder after the other, making the missing ones when create is set.
-int WalkDown(int root, const std::vector<std::string>& names, size_t count, bool create) {
+// The folder for a name that is missing as spelt: the one folder in parent
+// that differs from it only in case, as on a case-insensitive disk, else one
+// made. Where several such folders stand, none is guessed: ambiguous is set.
+int TakeOrMakeFolder(int parent, const std::string& name, bool& ambiguous) {
+  std::vector<std::string> namesakes;
+  if (!FindNamesakeFolders(parent, name, namesakes)) return -1;
+  if (namesakes.size() > 1) {
+    ambiguous = true;
+    std::string listed;
+    for (const std::string& namesake : namesakes) listed += (listed.empty() ? "" : ", ") + namesake;
+    SetSystemErrorText(name + " could be any of the folders " + listed +
+                       ", which differ only in case");
+    return -1;
+  }
+  if (namesakes.empty() && mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) {
+    return Fail(errno);
+  }
+  const std::string& chosen = namesakes.empty() ? name : namesakes.front();
+  int folder = openat(parent, chosen.c_str(), folderFlags);
+  return folder < 0 ? Fail(errno) : folder;
+}
+
+// One folder after the other, taking or making the missing ones when create
+// is set.
+int WalkDown(int root, const std::vector<std::string>& names, size_t count, bool create,
+             bool& ambiguous) {
   int folder = dup(root);
-  for (size_t i = 0; folder >= 0 && i < count; ++i) {
-    const char* name = names[i].c_str();
-    int below = openat(folder, name, folderFlags);
+  if (folder < 0) return Fail(errno);
+  for (size_t i = 0; i < count; ++i) {
+    int below = openat(folder, names[i].c_str(), folderFlags);
     if (below < 0 && errno == ENOENT && create) {
-      if (mkdirat(folder, name, 0777) != 0 && errno != EEXIST)
-        below = -1;
-      else
-        below = openat(folder, name, folderFlags);
+      below = TakeOrMakeFolder(folder, names[i], ambiguous);
+    } else if (below < 0) {
+      Fail(errno);
     }
-    int failure = errno;
     close(folder);
-    errno = failure;
+    if (below < 0) return -1;
     folder = below;
   }
-  return folder < 0 ? Fail(errno) : folder;
+  return folder;
+}
+
+// The folder that holds the file of relPath, opened from the root: the whole
+// way at once where the kernel can, else folder by folder.
+int OpenBelow(int root, const std::string& relPath, bool create, std::string& name,
+              bool& ambiguous) {
+  std::vector<std::string> names = NamesOf(relPath);
+  if (names.empty()) return Fail(EISDIR);
+  std::string below;
+  if (!HostBelow(names, names.size() - 1, below)) return Fail(EINVAL);
+  int folder = OpenBeneath(root, below, O_RDONLY | O_DIRECTORY);
+  if (folder < 0 && (errno == ENOSYS || (errno == ENOENT && create))) {
+    folder = WalkDown(root, names, names.size() - 1, create, ambiguous);
+  } else if (folder < 0) {
+    return Fail(errno);
+  }
+  if (folder >= 0) name = names.back();
+  return folder;
+}
+
+int OpenFolderBelow(int root, const std::string& relPath, std::string& name) {
+  bool ambiguous = false;
+  return OpenBelow(root, relPath, false, name, ambiguous);
 }
 
 }  // namespace
@@ -147,24 +193,14 @@ int PairRootFolder(const TreePath& path, bool create) {
   return folder;
 }
 
-int OpenFolderBelow(int root, const std::string& relPath, bool create, std::string& name) {
-  std::vector<std::string> names = NamesOf(relPath);
-  if (names.empty()) return Fail(EISDIR);
-  std::string below;
-  if (!HostBelow(names, names.size() - 1, below)) return Fail(EINVAL);
-  int folder = OpenBeneath(root, below, O_RDONLY | O_DIRECTORY);
-  if (folder < 0 && (errno == ENOSYS || (errno == ENOENT && create))) {
-    folder = WalkDown(root, names, names.size() - 1, create);
-  } else if (folder < 0) {
-    return Fail(errno);
-  }
-  if (folder >= 0) name = names.back();
-  return folder;
+int MakeFolderBelow(int root, const std::string& relPath, std::string& name, bool& ambiguous) {
+  ambiguous = false;
+  return OpenBelow(root, relPath, true, name, ambiguous);
 }
 
-int OpenFileFolder(const TreePath& path, bool create, std::string& name) {
-  int root = PairRootFolder(path, create);
-  return root < 0 ? -1 : OpenFolderBelow(root, path.relPath, create, name);
+int OpenFileFolder(const TreePath& path, std::string& name) {
+  int root = PairRootFolder(path, false);
+  return root < 0 ? -1 : OpenFolderBelow(root, path.relPath, name);
 }
 
 int OpenTreeFile(const TreePath& path, int flags) {
@@ -176,7 +212,7 @@ int OpenTreeFile(const TreePath& path, int flags) {
   int file = OpenBeneath(root, below, flags | O_NOFOLLOW);
   if (file >= 0 || errno != ENOSYS) return file < 0 ? Fail(errno) : file;
   std::string name;
-  int folder = OpenFolderBelow(root, path.relPath, false, name);
+  int folder = OpenFolderBelow(root, path.relPath, name);
   if (folder < 0) return -1;
   file = openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
   int failure = errno;

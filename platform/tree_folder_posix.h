@@ -14,12 +14,15 @@
 // The pair root of path, or -1 with the error set. The descriptor is kept for
 // later calls, checked against the root's path each time: never close it.
 int PairRootFolder(const TreePath& path, bool create);
-// The folder that holds the file of relPath, opened from the root; with
-// create, missing folders are made. The descriptor, or -1 with the error set;
-// name gets the file's own name.
-int OpenFolderBelow(int root, const std::string& relPath, bool create, std::string& name);
-// Both in one.
-int OpenFileFolder(const TreePath& path, bool create, std::string& name);
+// The folder that holds the file of relPath, opened from the root, making
+// the missing folders on the way. A folder missing as spelt is the one folder
+// there whose name differs only in case, where one stands, as a
+// case-insensitive disk would have it; where several do, nothing is guessed
+// and ambiguous is set. The descriptor, or -1 with the error set; name gets
+// the file's own name.
+int MakeFolderBelow(int root, const std::string& relPath, std::string& name, bool& ambiguous);
+// The folder that holds the file of path, every folder on the way as spelt.
+int OpenFileFolder(const TreePath& path, std::string& name);
 // The file itself, opened with the flags (O_NOFOLLOW added) from the root.
 int OpenTreeFile(const TreePath& path, int flags);
 

@@ -289,6 +289,81 @@ TEST(TargetName, SetIdAndStickyBitsAreNotCopied) {
   EXPECT_EQ(status.st_mode & 07777, 0755u);
 }
 
+// ------------------------------------------- folders in another case
+
+// The pairing takes names as a case-insensitive disk does; on a POSIX folder
+// a new file's missing folder is the one there that differs only in case.
+TEST(TargetFolder, ANewFileGoesIntoTheFolderThatDiffersOnlyInCase) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> targetFolders;  // made below the target's root
+    fs::path source;                         // the new file, below the source's root
+    fs::path landing;                        // where its copy must be
+    std::vector<std::string> targetNames;    // in the target's root afterwards
+    bool equalFile = false;                  // b.txt, equal, in Docs here and DOCS there
+    bool link = false;                       // docs, a link to a folder outside
+  };
+  const Case cases[] = {
+      {"beside an equal file", {"DOCS"}, "Docs/a.txt", "DOCS/a.txt", {"DOCS"}, true},
+      {"in an empty folder", {"DOCS"}, "Docs/a.txt", "DOCS/a.txt", {"DOCS"}},
+      {"a folder made inside it", {"DOCS"}, "Docs/Sub/a.txt", "DOCS/Sub/a.txt", {"DOCS"}},
+      {"two levels in other cases", {"DOCS/sub"}, "Docs/SUB/a.txt", "DOCS/sub/a.txt", {"DOCS"}},
+      // ÄRGER, ärger
+      {"outside ASCII",
+       {"\xc3\x84RGER"},
+       "\xc3\xa4rger/a.txt",
+       "\xc3\x84RGER/a.txt",
+       {"\xc3\x84RGER"}},
+      // A link is no folder: the copy makes its own beside it.
+      {"never a link", {}, "Docs/a.txt", "Docs/a.txt", {"Docs", "docs"}, false, true},
+  };
+  for (const Case& c : cases) {
+    if (c.link && OnWine()) continue;  // a POSIX symbolic link
+    SCOPED_TRACE(c.name);
+    FolderPair data("Data");
+    fs::create_directories(data.extra);
+    for (const std::string& folder : c.targetFolders) fs::create_directories(data.extra / folder);
+    Put(data.internal / c.source, "new");
+    if (c.equalFile) {
+      Put(data.internal / "Docs" / "b.txt", "equal");
+      Put(data.extra / "DOCS" / "b.txt", "equal");
+    }
+    fs::path outside = data.box.root / "outside";
+    fs::create_directories(outside);
+    if (c.link) fs::create_directory_symlink(outside, data.extra / "docs");
+    auto result = data.Run("SCM\n\n");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output.find("NB:"), std::string::npos) << result.output;
+    EXPECT_EQ(ReadFile(data.extra / c.landing), "new");
+    // No second folder in the source's case; nothing through the link.
+    EXPECT_EQ(Names(data.extra), c.targetNames);
+    EXPECT_TRUE(fs::is_empty(outside));
+    if (c.equalFile) {
+      EXPECT_EQ(Names(data.extra / "DOCS"), (std::vector<std::string>{"a.txt", "b.txt"}));
+      EXPECT_TRUE(Has(result, "1 equal files in both folders,")) << result.output;
+    }
+  }
+}
+
+TEST(TargetFolder, OneOfSeveralFoldersThatDifferOnlyInCaseIsNeverGuessed) {
+  if (OnWine()) GTEST_SKIP() << "Wine takes one of the folders itself";
+  FolderPair data("Data");
+  fs::create_directories(data.extra / "DOCS");
+  fs::create_directories(data.extra / "docs");
+  Put(data.internal / "Docs" / "a.txt", "new");
+  Put(data.internal / "c.txt", "new");
+  auto result = data.Run("SCM\n\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  ExpectFailedCopy(result, data, "C:\\Data\\Docs\\a.txt");
+  EXPECT_EQ(LineAfter(result, "NB: C:\\Data\\Docs\\a.txt cannot be copied"),
+            "Docs could be any of the folders DOCS, docs, which differ only in case");
+  // The batch goes on; nothing of the refused file is written anywhere.
+  EXPECT_EQ(ReadFile(data.extra / "c.txt"), "new");
+  EXPECT_EQ(Names(data.extra), (std::vector<std::string>{"DOCS", "c.txt", "docs"}));
+  EXPECT_TRUE(fs::is_empty(data.extra / "DOCS"));
+  EXPECT_TRUE(fs::is_empty(data.extra / "docs"));
+}
+
 // ------------------------------------------------------ roots gone away
 
 TEST(PairRoot, ARootRenamedAwayWhileTheMenuWaitedIsNotMadeAgain) {
