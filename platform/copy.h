@@ -26,9 +26,11 @@ using CopyProgress = std::function<void(uint64_t copied, uint64_t total)>;
 bool CreateTargetFolders(const TreePath& target);
 
 // Copies contents, permission bits (never set-id or sticky bits) and the
-// last-write time. The copy goes to a temporary name in the target folder
-// first, so a failed copy never leaves a truncated file in place of the
-// target, and the temporary is removed again. Fails before anything is
+// last-write time. The copy is written whole before it takes the target's
+// name, so a failed copy never leaves a truncated file in place of the
+// target: on a local disk a new file is written unnamed and then named;
+// otherwise the copy goes to a temporary name in the target folder first, and
+// the temporary is removed again. Fails before anything is
 // written when a folder on the way below either root is a link, when a root
 // is no longer the folder of its identity, when the source is no regular
 // file, or when kind is Partner and the target is no regular file that an

@@ -97,6 +97,11 @@ bool CopyContents(int from, int to, uint64_t size, const CopyProgress& progress)
   return true;
 }
 
+// Set-id and sticky bits never come along: a stick must not hand out rights.
+mode_t CopiedMode(const struct stat& status) {
+  return status.st_mode & 0777;
+}
+
 // The permission bits the creation mask would drop are set afterwards.
 mode_t CreationMask() {
   static const mode_t mask = [] {
@@ -107,25 +112,90 @@ mode_t CreationMask() {
   return mask;
 }
 
-// Contents, permission bits and times of the open source into the
-// temporary, a new file in the target's folder.
+// Contents, permission bits and times of the open source into to.
+bool WriteContents(int from, const struct stat& status, int to, const CopyProgress& progress) {
+  mode_t mode = CopiedMode(status);
+  struct timespec times[2] = {status.st_atim, status.st_mtim};
+  return CopyContents(from, to, static_cast<uint64_t>(status.st_size), progress) &&
+         ((mode & ~CreationMask()) == mode || fchmod(to, mode) == 0 || Fail(errno)) &&
+         (futimens(to, times) == 0 || Fail(errno));
+}
+
+// The temporary, a new file in the target's folder, written whole.
 bool WriteTemporary(int from, const struct stat& status, int folder, const std::string& temporary,
                     const CopyProgress& progress) {
-  // Set-id and sticky bits never come along: a stick must not hand out rights.
-  mode_t mode = status.st_mode & 0777;
   constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int to = openat(folder, temporary.c_str(), flags, mode);
+  int to = openat(folder, temporary.c_str(), flags, CopiedMode(status));
   // What a killed copy of the same file left goes first.
   if (to < 0 && errno == EEXIST && unlinkat(folder, temporary.c_str(), 0) == 0) {
-    to = openat(folder, temporary.c_str(), flags, mode);
+    to = openat(folder, temporary.c_str(), flags, CopiedMode(status));
   }
   if (to < 0) return Fail(errno);
-  struct timespec times[2] = {status.st_atim, status.st_mtim};
-  bool written = CopyContents(from, to, static_cast<uint64_t>(status.st_size), progress) &&
-                 ((mode & ~CreationMask()) == mode || fchmod(to, mode) == 0 || Fail(errno)) &&
-                 (futimens(to, times) == 0 || Fail(errno));
+  bool written = WriteContents(from, status, to, progress);
   if (close(to) != 0 && written) written = Fail(errno);
   return written;
+}
+
+// Local disk file systems whose close reports no write error that the writes
+// did not: only there may a file be named before it is closed.
+bool NamesUnnamedFiles(const struct statfs& system) {
+  constexpr decltype(statfs::f_type) kinds[] = {
+      0xEF53,      // ext2, ext3, ext4
+      0x58465342,  // xfs
+      0x9123683E,  // btrfs
+      0x01021994,  // tmpfs
+      0xF2F52010,  // f2fs
+  };
+  for (auto kind : kinds) {
+    if (system.f_type == kind) return true;
+  }
+  return false;
+}
+
+// Names the open unnamed file; false with errno set. Where the kernel wants a
+// right for the direct call that the process lacks, through the descriptor's
+// own entry in /proc.
+bool NameUnnamed(int file, int folder, const std::string& name) {
+  if (linkat(file, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno != ENOENT && errno != EPERM) return false;
+  std::string own = "/proc/self/fd/" + std::to_string(file);
+  return linkat(AT_FDCWD, own.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+enum class Unnamed { Copied, Failed, NotHere };
+
+// A new file written without a name and named once whole: no second entry to
+// make and rename, and a killed copy leaves nothing behind. NotHere where
+// the file system or the process cannot, before anything is written or with
+// the source to be read again.
+Unnamed CopyUnnamed(int from, const struct stat& status, int folder, const std::string& name,
+                    const CopyProgress& progress) {
+  static bool unavailable = false;
+  if (unavailable) return Unnamed::NotHere;
+  int to = openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, CopiedMode(status));
+  if (to < 0) {
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return Unnamed::NotHere;
+    Fail(errno);
+    return Unnamed::Failed;
+  }
+  bool copied = WriteContents(from, status, to, progress);
+  Unnamed result = copied ? Unnamed::Copied : Unnamed::Failed;
+  if (copied && !NameUnnamed(to, folder, name)) {
+    int failure = errno;
+    // Linking refused with the folder still there: this process cannot name
+    // such files, so this and every later copy take a temporary name.
+    struct stat there;
+    if ((failure == ENOENT || failure == EPERM) && fstat(folder, &there) == 0 &&
+        there.st_nlink > 0 && lseek(from, 0, SEEK_SET) == 0) {
+      unavailable = true;
+      result = Unnamed::NotHere;
+    } else {
+      Fail(failure);
+      result = Unnamed::Failed;
+    }
+  }
+  close(to);
+  return result;
 }
 
 // What stands at the target's name must be what the kind allows.
@@ -161,19 +231,26 @@ bool PutInPlace(int folder, const std::string& temporary, const std::string& nam
 
 bool CopyIntoFolder(int from, const struct stat& status, int folder, const std::string& name,
                     CopyTarget kind, const CopyProgress& progress) {
-  // A new file's name is refused by the rename itself (RENAME_NOREPLACE); the
-  // look beforehand only spares writing a large file in vain.
+  // A new file's name is refused by the rename or link itself; the look
+  // beforehand only spares writing a large file in vain.
   bool small = static_cast<uint64_t>(status.st_size) <= copyChunk;
   if ((kind == CopyTarget::Partner || !small) && !TargetAllowed(folder, name, kind)) return false;
   std::string temporary = TemporaryName(name);
+  struct statfs system;
+  bool known = fstatfs(folder, &system) == 0;
+  if (kind == CopyTarget::New && known && NamesUnnamedFiles(system)) {
+    // What a killed copy of the same file left still goes.
+    unlinkat(folder, temporary.c_str(), 0);
+    Unnamed unnamed = CopyUnnamed(from, status, folder, name, progress);
+    if (unnamed != Unnamed::NotHere) return unnamed == Unnamed::Copied;
+  }
   if (!WriteTemporary(from, status, folder, temporary, progress) ||
       !PutInPlace(folder, temporary, name, kind)) {
     unlinkat(folder, temporary.c_str(), 0);
     return false;
   }
   // A FUSE file system may set the time anew on a rename (fusefat does).
-  struct statfs system;
-  if (fstatfs(folder, &system) != 0 || system.f_type != fuseMagic) return true;
+  if (!known || system.f_type != fuseMagic) return true;
   struct timespec times[2] = {status.st_atim, status.st_mtim};
   return utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 || Fail(errno);
 }

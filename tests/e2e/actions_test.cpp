@@ -529,6 +529,23 @@ TEST(CopyBatch, AKilledCopyLeavesTheOldTargetAndItsLeftoverGoesWithTheNextCopy) 
   EXPECT_EQ(std::distance(fs::directory_iterator(docs.extra), fs::directory_iterator()), 1);
 }
 
+TEST(CopyBatch, AKilledCopyOfANewFileLeavesNothingOnALocalDisk) {
+  if (OnWine()) GTEST_SKIP() << "the Windows copy writes a named temporary";
+  FolderPair docs;
+  std::string big(512 * 1024 * 1024, 'n');
+  Put(docs.internal / "big.bin", big);
+  big.clear();
+  bool sent = false;
+  auto killed = e2e::Run(docs.box, {"E:\\Docs"}, "SCM\n\n", 60, [&](const std::string& output) {
+    if (!sent && output.find(" 1) big.bin : 512 MB") != std::string::npos) {
+      if (pid_t child = ProgramChild(); child > 0) sent = kill(child, SIGKILL) == 0;
+    }
+  });
+  ASSERT_TRUE(sent) << killed.output;
+  EXPECT_EQ(killed.status, -1);
+  EXPECT_TRUE(fs::is_empty(docs.extra));
+}
+
 TEST(CopyBatch, ATerminatedCopyIsAbandonedLoggedAndEndsTheRunInOrder) {
   if (OnWine()) GTEST_SKIP() << "POSIX signals";
   FolderPair docs;
@@ -542,9 +559,14 @@ TEST(CopyBatch, ATerminatedCopyIsAbandonedLoggedAndEndsTheRunInOrder) {
     SCOPED_TRACE(signalNumber);
     std::error_code ignored;
     fs::remove(docs.box.Drive('E') / logName, ignored);
-    SignalAtCopy sender(docs.extra, signalNumber);
-    auto result = docs.Run("SCM\n\n");
-    ASSERT_TRUE(sender.Sent()) << result.output;
+    // A new file gets its name only once whole: the signal goes when its line is out.
+    bool sent = false;
+    auto result = e2e::Run(docs.box, {"E:\\Docs"}, "SCM\n\n", 60, [&](const std::string& output) {
+      if (!sent && output.find(" 1) big.bin : 512 MB") != std::string::npos) {
+        if (pid_t child = ProgramChild(); child > 0) sent = kill(child, signalNumber) == 0;
+      }
+    });
+    ASSERT_TRUE(sent) << result.output;
     EXPECT_EQ(result.status, 0) << result.errors;
     // The run ends after the file it cut short, and says where its log went.
     EXPECT_EQ(From(Report(result), "New files:"),
