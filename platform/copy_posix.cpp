@@ -239,8 +239,9 @@ bool CopyIntoFolder(int from, const struct stat& status, int folder, const std::
   struct statfs system;
   bool known = fstatfs(folder, &system) == 0;
   if (kind == CopyTarget::New && known && NamesUnnamedFiles(system)) {
-    // What a killed copy of the same file left still goes.
-    unlinkat(folder, temporary.c_str(), 0);
+    // What a killed copy of the same file left still goes; a folder made by
+    // this process holds none.
+    if (!IsFolderMadeHere(folder)) unlinkat(folder, temporary.c_str(), 0);
     Unnamed unnamed = CopyUnnamed(from, status, folder, name, progress);
     if (unnamed != Unnamed::NotHere) return unnamed == Unnamed::Copied;
   }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
 #include <vector>
 
 #include "platform/drives_posix.h"
@@ -34,6 +35,7 @@ FolderIdentity IdentityOf(const struct stat& status) {
 
 // A root opened once: a batch copies many files below the same few roots.
 struct OpenRoot {
+  std::string text;  // as the lists hold it; its host path is the same all run
   std::string host;
   FolderIdentity identity;
   int folder = -1;
@@ -87,6 +89,17 @@ int OpenBeneath(int root, const std::string& path, int flags) {
   return -1;
 }
 
+// The folders this process made: what a killed copy left cannot be in them.
+std::set<FolderIdentity>& MadeFolders() {
+  static std::set<FolderIdentity> made;
+  return made;
+}
+
+void RememberMadeFolder(int folder) {
+  struct stat status;
+  if (fstat(folder, &status) == 0) MadeFolders().insert(IdentityOf(status));
+}
+
 // The folder for a name that is missing as spelt: the one folder in parent
 // that differs from it only in case, as on a case-insensitive disk, else one
 // made. Where several such folders stand, none is guessed: ambiguous is set.
@@ -101,12 +114,13 @@ int TakeOrMakeFolder(int parent, const std::string& name, bool& ambiguous) {
                        ", which differ only in case");
     return -1;
   }
-  if (namesakes.empty() && mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) {
-    return Fail(errno);
-  }
+  bool made = namesakes.empty() && mkdirat(parent, name.c_str(), 0777) == 0;
+  if (namesakes.empty() && !made && errno != EEXIST) return Fail(errno);
   const std::string& chosen = namesakes.empty() ? name : namesakes.front();
   int folder = openat(parent, chosen.c_str(), folderFlags);
-  return folder < 0 ? Fail(errno) : folder;
+  if (folder < 0) return Fail(errno);
+  if (made) RememberMadeFolder(folder);
+  return folder;
 }
 
 // One folder after the other, taking or making the missing ones when create
@@ -152,10 +166,18 @@ int OpenFolderBelow(int root, const std::string& relPath, std::string& name) {
   return OpenBelow(root, relPath, false, name, ambiguous);
 }
 
+// The host path of a root, known from an earlier call where it can be.
+std::string RootHostPath(const std::string& text) {
+  for (const OpenRoot& root : OpenRoots()) {
+    if (root.text == text) return root.host;
+  }
+  return HostPathOrFail(text);
+}
+
 }  // namespace
 
 int PairRootFolder(const TreePath& path, bool create) {
-  std::string host = HostPathOrFail(path.root);
+  std::string host = RootHostPath(path.root);
   if (host.empty()) return -1;
   bool taken = path.rootIdentity != FolderIdentity{};
   // A root that the scan saw is never made again: a stick pulled out leaves
@@ -171,7 +193,10 @@ int PairRootFolder(const TreePath& path, bool create) {
   }
   for (OpenRoot& root : OpenRoots()) {
     if (root.host != host) continue;
-    if (root.identity == now) return root.folder;
+    if (root.identity == now) {
+      root.text = path.root;
+      return root.folder;
+    }
     close(root.folder);
     root.folder = -1;
   }
@@ -186,10 +211,10 @@ int PairRootFolder(const TreePath& path, bool create) {
   std::vector<OpenRoot>& roots = OpenRoots();
   for (OpenRoot& root : roots) {
     if (root.host != host) continue;
-    root = {host, now, folder};
+    root = {path.root, host, now, folder};
     return folder;
   }
-  roots.push_back({host, now, folder});
+  roots.push_back({path.root, host, now, folder});
   return folder;
 }
 
@@ -218,6 +243,12 @@ int OpenTreeFile(const TreePath& path, int flags) {
   int failure = errno;
   close(folder);
   return file < 0 ? Fail(failure) : file;
+}
+
+bool IsFolderMadeHere(int folder) {
+  if (MadeFolders().empty()) return false;
+  struct stat status;
+  return fstat(folder, &status) == 0 && MadeFolders().contains(IdentityOf(status));
 }
 
 void SetNoRegularFileError(mode_t mode) {

@@ -23,6 +23,8 @@ int PairRootFolder(const TreePath& path, bool create);
 int MakeFolderBelow(int root, const std::string& relPath, std::string& name, bool& ambiguous);
 // The folder that holds the file of path, every folder on the way as spelt.
 int OpenFileFolder(const TreePath& path, std::string& name);
+// Whether this process made the open folder (while making the way to a file).
+bool IsFolderMadeHere(int folder);
 // The file itself, opened with the flags (O_NOFOLLOW added) from the root.
 int OpenTreeFile(const TreePath& path, int flags);
 

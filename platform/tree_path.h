@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <string>
 
@@ -13,7 +14,7 @@
 struct FolderIdentity {
   uint64_t volume = 0;
   uint64_t file = 0;
-  bool operator==(const FolderIdentity&) const = default;
+  auto operator<=>(const FolderIdentity&) const = default;
 };
 
 // True when now is the folder that taken was; never for an identity not taken.
