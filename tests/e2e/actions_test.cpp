@@ -636,9 +636,9 @@ TEST(CopyBatch, EscBetweenFilesStopsBeforeTheNextOneAnotherKeyDoesNot) {
     if (escLast) {
       steps.push_back({"Press ENTER to close the program!", "\r"});
     } else {
-      // The menu drops keys typed before its prompt: X waits until the screen is still.
+      // The batch reads the keys typed before each file: X waits for the menu again.
       steps.push_back({" 1) g.txt", ""});
-      steps.push_back({"", "X\r"});
+      steps.push_back({"Write control symbols: ", "X\r"});
       steps.push_back({"all done", "\r"});
     }
     auto result = RunInTerminal(docs.box, {"E:\\Docs"}, steps, 40, 60);

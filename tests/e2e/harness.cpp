@@ -426,12 +426,17 @@ RunResult RunStepsInTerminal(Sandbox& box, const std::vector<std::string>& args,
     }
   };
   settle(std::chrono::milliseconds(300));
+  // Each step's text is looked for after the previous step's, so that a
+  // prompt shown again is told from its first showing.
+  size_t from = 0;
   for (const auto& step : steps) {
-    while (master >= 0 && result.output.find(step.after) == std::string::npos &&
+    size_t at = std::string::npos;
+    while (master >= 0 && (at = result.output.find(step.after, from)) == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
       readFor(std::chrono::milliseconds(50));
     }
     if (master < 0) break;
+    if (at != std::string::npos) from = at + step.after.size();
     if (write(master, step.keys.data(), step.keys.size()) < 0) break;
     settle(std::chrono::milliseconds(200));
   }

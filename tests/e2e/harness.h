@@ -94,8 +94,8 @@ RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
                         const std::vector<std::string>& keys, int rows = 40,
                         int timeoutSeconds = 60, const std::string& program = {});
 
-// Keys typed once the terminal stream holds a text (empty: at once), for
-// keys that must wait for a long action to end.
+// Keys typed once the terminal stream holds a text after the previous step's
+// text (empty: at once), for keys that must wait for a long action to end.
 struct KeysAfter {
   std::string after;
   std::string keys;
