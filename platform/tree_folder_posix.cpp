@@ -12,6 +12,7 @@
 #include "platform/drives_posix.h"
 #include "platform/errors_posix.h"
 #include "platform/files.h"
+#include "platform/tree_folder.h"
 
 namespace {
 
@@ -182,6 +183,13 @@ int OpenTreeFile(const TreePath& path, int flags) {
   int failure = errno;
   close(folder);
   return file < 0 ? Fail(failure) : file;
+}
+
+void ReleaseTreeFolders() {
+  for (const OpenRoot& root : OpenRoots()) {
+    if (root.folder >= 0) close(root.folder);
+  }
+  OpenRoots().clear();
 }
 
 void SetNoRegularFileError(mode_t mode) {

@@ -12,7 +12,8 @@
 // that was missing at the scan (no identity) is made when create is set.
 
 // The pair root of path, or -1 with the error set. The descriptor is kept for
-// later calls, checked against the root's path each time: never close it.
+// later calls, checked against the root's path each time, until
+// ReleaseTreeFolders (tree_folder.h): never close it.
 int PairRootFolder(const TreePath& path, bool create);
 // The folder that holds the file of relPath, opened from the root; with
 // create, missing folders are made. The descriptor, or -1 with the error set;
