@@ -25,6 +25,9 @@ struct HeldWay {
   std::string root;
   FolderIdentity rootIdentity;
   std::vector<HeldFolder> folders;
+  // The file whose folders a call with create has just held: the copy of
+  // that file that follows takes them as checked, once.
+  std::string madeFor;
 };
 
 std::vector<HeldWay>& HeldWays() {
@@ -49,7 +52,7 @@ HeldWay& WayOf(const TreePath& file) {
     }
     return way;
   }
-  ways.push_back({file.root, file.rootIdentity, {}});
+  ways.push_back({file.root, file.rootIdentity, {}, {}});
   return ways.back();
 }
 
@@ -132,6 +135,8 @@ std::vector<std::string> FoldersOnTheWay(const TreePath& file) {
 FolderHold HoldFileFolder(const TreePath& file, bool create) {
   HeldWay& way = WayOf(file);
   const std::vector<std::string> wanted = FoldersOnTheWay(file);
+  const bool handedOn = !create && way.madeFor == FullPath(file);
+  way.madeFor.clear();
   size_t same = 0;
   while (same < way.folders.size() && same < wanted.size() &&
          way.folders[same].path == wanted[same]) {
@@ -142,7 +147,7 @@ FolderHold HoldFileFolder(const TreePath& file, bool create) {
   // rename one all the same (a process of the host under Wine, a disk that
   // keeps no share rules) or turn an empty one into a link, the path of the
   // last one no longer leads to it, and the way is opened and checked again.
-  if (same > 0) {
+  if (same > 0 && !(handedOn && same == wanted.size())) {
     const HeldFolder& last = way.folders.back();
     if (!IsSameFolder(last.identity, IdentifyFolder(last.path))) KeepFirst(way, 0);
   }
@@ -150,6 +155,7 @@ FolderHold HoldFileFolder(const TreePath& file, bool create) {
   while (way.folders.size() < wanted.size()) {
     if (!HoldBelow(way, wanted[way.folders.size()], create)) return FolderHold::Refused;
   }
+  if (create) way.madeFor = FullPath(file);
   return FolderHold::Held;
 }
 

@@ -16,6 +16,8 @@ enum class FolderHold {
 // stay held as far as the way is the same, until ReleaseTreeFolders
 // (tree_folder.h); one look at the path of the last of them shows that the
 // path still leads to it. With create, missing folders below the root are
-// made. Unless Held, SystemErrorText is set: the path is not found for a
-// changed root or a missing folder, and cannot be accessed for a link.
+// made, and the next call for the same file without create, the copy that
+// follows as part of the same step, takes that check as its own. Unless Held,
+// SystemErrorText is set: the path is not found for a changed root or a
+// missing folder, and cannot be accessed for a link.
 FolderHold HoldFileFolder(const TreePath& file, bool create);
