@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/interrupt.h"
 #include "platform/run_end.h"
+#include "platform/tree_folder.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ void RunCopyBatch(CopyDirection direction, RunRecord& run) {
   ResultLists& lists = run.resultLists;
   std::vector<ResultEntry>& newFiles = toExtra ? lists.newInternal : lists.newExtra;
   std::vector<ResultEntry>& updatedFiles = toExtra ? lists.updatedInternal : lists.updatedExtra;
+  const TreeFoldersOfBatch folders;
   CopyList("New files:", newFiles, CopyTarget::New, from, to, run);
   CopyList("Updated files:", updatedFiles, CopyTarget::Partner, from, to, run);
   // A failed copy lives on only in the unprocessed log.

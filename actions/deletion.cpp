@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/interrupt.h"
 #include "platform/run_end.h"
+#include "platform/tree_folder.h"
 #include "platform/upper_case.h"
 
 namespace {
@@ -74,6 +75,7 @@ void RunDeletion(Side side, bool recycle, RunRecord& run) {
   bool asking = true;
   char answer = 0;
   std::size_t kept = 0;
+  const TreeFoldersOfBatch folders;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     TreePath file = PairFile(run.folderPairTable, entries[i].pairNo, side, entries[i].relPath);
     if (asking) {

@@ -256,33 +256,6 @@ bool CopyIntoFolder(int from, const struct stat& status, int folder, const std::
   return utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 || Fail(errno);
 }
 
-// The target's folder as CreateTargetFolders found or made it, for the copy
-// that follows and its retry: taken by copies of the same target only, so
-// the checks of the way stay part of one file's operation and never span
-// files. A folder found in another case is known only here, so the retry
-// takes the same one.
-struct MadeFolder {
-  std::string root;
-  FolderIdentity rootIdentity;
-  std::string relPath;
-  int folder = -1;
-  std::string name;
-  // Why no folder could be chosen (several differ from one only in case):
-  // each copy of the target fails with it.
-  std::string refusal;
-};
-
-MadeFolder& LastMadeFolder() {
-  static MadeFolder made;
-  return made;
-}
-
-void ForgetMadeFolder() {
-  MadeFolder& made = LastMadeFolder();
-  if (made.folder >= 0) close(made.folder);
-  made = {};
-}
-
 bool IsMadeFor(const MadeFolder& made, const TreePath& target) {
   return made.root == target.root && made.rootIdentity == target.rootIdentity &&
          made.relPath == target.relPath;

@@ -4,9 +4,9 @@
 
 #include "platform/copy.h"
 #include "platform/errors_win32.h"
-#include "platform/files.h"
 #include "platform/files_win32.h"
 #include "platform/interrupt.h"
+#include "platform/tree_folder_win32.h"
 #include "platform/wide_win32.h"
 
 namespace {
@@ -14,10 +14,7 @@ namespace {
 // The root is still the folder the scan found, and no folder below it on the
 // way to the file is a link.
 bool IsReachable(const TreePath& file) {
-  if (!IsSameFolder(file.rootIdentity, IdentifyFolder(file.root))) {
-    return Fail(ERROR_PATH_NOT_FOUND);
-  }
-  return !CrossesLink(file.root, FullPath(file)) || Fail(ERROR_CANT_ACCESS_FILE);
+  return HoldFileFolder(file, false) == FolderHold::Held;
 }
 
 bool IsRegularFile(DWORD attributes, DWORD reparseTag) {
@@ -98,11 +95,7 @@ bool SetLastWrite(const std::string& path, const FILETIME& lastWrite) {
 
 bool CreateTargetFolders(const TreePath& target) {
   // A root gone or changed gets no folder; the copy then fails on the root.
-  if (!IsSameFolder(target.rootIdentity, IdentifyFolder(target.root))) return true;
-  if (!IsReachable(target)) return false;
-  const std::string path = FullPath(target);
-  const std::string folder = path.substr(0, path.rfind('\\') + 1);
-  return IsExistingFolder(folder) || CreateFolderPath(folder);
+  return HoldFileFolder(target, true) != FolderHold::Refused;
 }
 
 bool CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetPath, CopyTarget kind,

@@ -5,9 +5,9 @@
 
 #include "platform/deletion.h"
 #include "platform/errors_win32.h"
-#include "platform/files.h"
 #include "platform/files_win32.h"
 #include "platform/path_forms.h"
+#include "platform/tree_folder_win32.h"
 #include "platform/wide_win32.h"
 
 namespace {
@@ -34,11 +34,8 @@ DWORD ShellErrorCode(DWORD result) {
 // Checked at the moment of the call: the root is the folder the scan found,
 // no folder on the way is a link, and the name is a file of its own.
 bool IsDeletableFile(const TreePath& file) {
+  if (HoldFileFolder(file, false) != FolderHold::Held) return false;
   const std::string path = FullPath(file);
-  if (!IsSameFolder(file.rootIdentity, IdentifyFolder(file.root))) {
-    return Fail(ERROR_PATH_NOT_FOUND);
-  }
-  if (CrossesLink(file.root, path)) return Fail(ERROR_CANT_ACCESS_FILE);
   DWORD attributes = 0, reparseTag = 0;
   if (!EntryAttributes(path, attributes, reparseTag)) return false;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Fail(ERROR_ACCESS_DENIED);

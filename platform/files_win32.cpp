@@ -141,18 +141,6 @@ bool IsExistingFolder(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool CrossesLink(const std::string& root, const std::string& path) {
-  if (path.compare(0, root.size(), root) != 0) return false;
-  for (size_t end = path.find('\\', root.size() + 1); end != std::string::npos;
-       end = path.find('\\', end + 1)) {
-    // The listing entry of the folder carries its reparse tag.
-    DWORD attributes = 0, reparseTag = 0;
-    if (!EntryAttributes(path.substr(0, end), attributes, reparseTag)) return false;
-    if (IsLink(attributes, reparseTag)) return true;
-  }
-  return false;
-}
-
 bool CreateFolderPath(const std::string& path) {
   for (size_t end = FirstFolderStart(path); end <= path.size(); ++end) {
     if (end < path.size() && path[end] != '\\') continue;

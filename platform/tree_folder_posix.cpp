@@ -14,6 +14,7 @@
 #include "platform/errors_posix.h"
 #include "platform/files.h"
 #include "platform/namesake_folders_posix.h"
+#include "platform/tree_folder.h"
 
 namespace {
 
@@ -90,14 +91,14 @@ int OpenBeneath(int root, const std::string& path, int flags) {
 }
 
 // The folders this process made: what a killed copy left cannot be in them.
-std::set<FolderIdentity>& MadeFolders() {
+std::set<FolderIdentity>& FoldersMadeHere() {
   static std::set<FolderIdentity> made;
   return made;
 }
 
 void RememberMadeFolder(int folder) {
   struct stat status;
-  if (fstat(folder, &status) == 0) MadeFolders().insert(IdentityOf(status));
+  if (fstat(folder, &status) == 0) FoldersMadeHere().insert(IdentityOf(status));
 }
 
 // The folder for a name that is missing as spelt: the one folder in parent
@@ -246,9 +247,28 @@ int OpenTreeFile(const TreePath& path, int flags) {
 }
 
 bool IsFolderMadeHere(int folder) {
-  if (MadeFolders().empty()) return false;
+  if (FoldersMadeHere().empty()) return false;
   struct stat status;
-  return fstat(folder, &status) == 0 && MadeFolders().contains(IdentityOf(status));
+  return fstat(folder, &status) == 0 && FoldersMadeHere().contains(IdentityOf(status));
+}
+
+MadeFolder& LastMadeFolder() {
+  static MadeFolder made;
+  return made;
+}
+
+void ForgetMadeFolder() {
+  MadeFolder& made = LastMadeFolder();
+  if (made.folder >= 0) close(made.folder);
+  made = {};
+}
+
+void ReleaseTreeFolders() {
+  ForgetMadeFolder();
+  for (const OpenRoot& root : OpenRoots()) {
+    if (root.folder >= 0) close(root.folder);
+  }
+  OpenRoots().clear();
 }
 
 void SetNoRegularFileError(mode_t mode) {

@@ -12,7 +12,8 @@
 // that was missing at the scan (no identity) is made when create is set.
 
 // The pair root of path, or -1 with the error set. The descriptor is kept for
-// later calls, checked against the root's path each time: never close it.
+// later calls, checked against the root's path each time, until
+// ReleaseTreeFolders (tree_folder.h): never close it.
 int PairRootFolder(const TreePath& path, bool create);
 // The folder that holds the file of relPath, opened from the root, making
 // the missing folders on the way. A folder missing as spelt is the one folder
@@ -27,6 +28,25 @@ int OpenFileFolder(const TreePath& path, std::string& name);
 bool IsFolderMadeHere(int folder);
 // The file itself, opened with the flags (O_NOFOLLOW added) from the root.
 int OpenTreeFile(const TreePath& path, int flags);
+
+// The target's folder as the copy's making of folders found or made it, for
+// the copy that follows and its retry, let go with the held folders: taken by copies of the same
+// target only, so the checks of the way stay part of one file's operation and never span files. A
+// folder found in another case is known only here, so the retry takes the same one.
+struct MadeFolder {
+  std::string root;
+  FolderIdentity rootIdentity;
+  std::string relPath;
+  int folder = -1;
+  std::string name;
+  // Why no folder could be chosen (several differ from one only in case):
+  // each copy of the target fails with it.
+  std::string refusal;
+};
+
+MadeFolder& LastMadeFolder();
+// Closes the made folder and forgets it.
+void ForgetMadeFolder();
 
 // Sets the error of a name that holds something other than a regular file.
 void SetNoRegularFileError(mode_t mode);

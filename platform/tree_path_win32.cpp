@@ -1,8 +1,23 @@
-#include <windows.h>
+#include "platform/tree_path_win32.h"
 
 #include "platform/errors_win32.h"
-#include "platform/tree_path.h"
 #include "platform/wide_win32.h"
+
+FolderIdentity IdentityOfFolder(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information)) {
+    FailWithLastError();
+    return {};
+  }
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    Fail(ERROR_DIRECTORY);
+    return {};
+  }
+  uint64_t file =
+      static_cast<uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
+  // The volume serial is 32 bits; the high bit marks an identity as taken.
+  return FolderIdentity{uint64_t{1} << 63 | information.dwVolumeSerialNumber, file};
+}
 
 FolderIdentity IdentifyFolder(const std::string& folder) {
   // Backup semantics open a folder; the root itself may be reached through a link.
@@ -13,17 +28,7 @@ FolderIdentity IdentifyFolder(const std::string& folder) {
     FailWithLastError();
     return {};
   }
-  BY_HANDLE_FILE_INFORMATION information{};
-  bool known = GetFileInformationByHandle(handle, &information) != 0;
-  if (!known) FailWithLastError();
+  FolderIdentity identity = IdentityOfFolder(handle);
   CloseHandle(handle);
-  if (!known) return {};
-  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    Fail(ERROR_DIRECTORY);
-    return {};
-  }
-  uint64_t file =
-      static_cast<uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
-  // The volume serial is 32 bits; the high bit marks an identity as taken.
-  return FolderIdentity{uint64_t{1} << 63 | information.dwVolumeSerialNumber, file};
+  return identity;
 }

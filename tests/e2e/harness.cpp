@@ -290,6 +290,23 @@ std::vector<std::string> RunResult::Lines() const {
   return lines;
 }
 
+int RunWineProgram(Sandbox& box, const std::vector<std::string>& command, int timeoutSeconds) {
+  std::vector<std::string> wine = {WineCommand()};
+  wine.insert(wine.end(), command.begin(), command.end());
+  auto env = WineEnvironment(box);
+  auto folder = WorkingFolder(box);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int nothing = open("/dev/null", O_RDWR);
+    for (int fd : {0, 1, 2}) dup2(nothing, fd);
+    close(nothing);
+    Exec(wine, env, folder);
+  }
+  bool timedOut = false;
+  return WaitStatus(pid, timedOut,
+                    std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds));
+}
+
 RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::string& input,
               int timeoutSeconds, const OutputWatch& watch) {
   return RunInSteps(box, args, {InputStep{{}, {}, input}}, timeoutSeconds, watch);

@@ -84,6 +84,11 @@ RunResult RunInSteps(Sandbox& box, const std::vector<std::string>& args,
                      std::vector<InputStep> steps, int timeoutSeconds = 60,
                      const OutputWatch& watch = {});
 
+// Under Wine: runs one of Wine's own Windows programs (cmd, say) on the
+// drives of the run under way, beside the program under test, and gives back
+// its exit status (-1 when killed or timed out).
+int RunWineProgram(Sandbox& box, const std::vector<std::string>& command, int timeoutSeconds = 30);
+
 // Runs the program in a pseudo-terminal of 80 x rows, typing each chunk of
 // keys after a pause; the output is the raw terminal stream. A program path
 // runs that program in place of the one under test. Under Wine each chunk

@@ -146,6 +146,68 @@ TEST(SwappedAtTheQuestion, AFileReplacedByAFolderOrALinkIsNotDeleted) {
   }
 }
 
+// Two files of one folder to the Recycle Bin: d at the first question, the
+// change made while the second waits, d again, then what comes after the batch.
+RunResult RunChangingBetweenDeletions(FolderPair& docs, const std::function<void()>& change,
+                                      const InputStep& afterBatch) {
+  return RunInSteps(docs.box, {"E:\\Docs"},
+                    {InputStep{{}, {}, "S"}, InputStep{menuPrompt, {}, "CR\n"},
+                     InputStep{"C:\\Docs\\sub\\x.txt: d, r, a or x? ", {}, "d"},
+                     InputStep{"C:\\Docs\\sub\\y.txt: d, r, a or x? ", change, "d"}, afterBatch});
+}
+
+TEST(SwappedBetweenFiles, AFolderMadeALinkAfterTheFirstDeletionLeadsNoneOutOfTheTree) {
+  if (OnWine()) GTEST_SKIP() << "Wine makes no links; the held folder has a test of its own";
+  FolderPair docs;
+  Put(docs.internal / "sub" / "x.txt", "first");
+  Put(docs.internal / "sub" / "y.txt", "listed");
+  fs::path outside = docs.box.root / "outside";
+  Put(outside / "y.txt", "never listed");
+  auto result = RunChangingBetweenDeletions(
+      docs,
+      [&] {
+        fs::rename(docs.internal / "sub", docs.box.root / "sub.moved");
+        fs::create_directory_symlink(outside, docs.internal / "sub");
+      },
+      InputStep{menuPrompt, {}, "X\n\n"});
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_TRUE(fs::exists(docs.box.Trash() / "files" / "x.txt"));
+  ExpectFailedDeletion(result, docs, "C:\\Docs\\sub\\y.txt");
+  EXPECT_EQ(ReadFile(outside / "y.txt"), "never listed");
+  EXPECT_EQ(ReadFile(docs.box.root / "sub.moved" / "y.txt"), "listed");
+}
+
+// On Windows the folders on the way stay held from one file of a batch to
+// the next: no program can move one away in between. Once the batch is done,
+// they are let go.
+TEST(SwappedBetweenFiles, AFolderOfTheBatchCannotBeMovedUntilTheBatchIsDone) {
+  if (!OnWine()) GTEST_SKIP() << "POSIX opens each file from the root; the link test covers it";
+  FolderPair docs;
+  Put(docs.internal / "sub" / "x.txt", "first");
+  Put(docs.internal / "sub" / "y.txt", "listed");
+  const std::vector<std::string> move = {"cmd", "/c", "move", "C:\\Docs\\sub", "C:\\Docs\\moved"};
+  bool movedWhileHeld = true, movedAfter = false;
+  auto result = RunChangingBetweenDeletions(
+      docs,
+      [&] {
+        RunWineProgram(docs.box, move);
+        movedWhileHeld = fs::exists(docs.internal / "moved");
+      },
+      InputStep{"all done, press ENTER!",
+                [&] {
+                  RunWineProgram(docs.box, move);
+                  movedAfter =
+                      fs::exists(docs.internal / "moved") && !fs::exists(docs.internal / "sub");
+                },
+                "\n"});
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_FALSE(movedWhileHeld);
+  EXPECT_TRUE(movedAfter);
+  for (const char* name : {"x.txt", "y.txt"}) {
+    EXPECT_TRUE(fs::exists(docs.box.Trash() / "files" / name)) << name << result.output;
+  }
+}
+
 TEST(SwappedAtTheMenu, ASourceOrItsFolderMadeALinkIsNotCopied) {
   if (OnWine()) GTEST_SKIP() << "a POSIX symbolic link";
   FolderPair docs;
@@ -402,6 +464,31 @@ TEST(PairRoot, AStickUnmountedAtTheMenuGetsNoCopyOnTheInternalDisk) {
   }
   // The empty mount point lies on the internal disk: not even the log goes there.
   EXPECT_TRUE(fs::is_empty(stick));
+}
+
+// The folders a batch holds open are let go when it is done: the stick can be
+// unmounted (removed, on Windows) while the program waits.
+TEST(PairRoot, AStickCanBeUnmountedOnceTheBatchIsDone) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a stick needs root";
+  FolderPair docs;
+  TmpfsStick stick(docs.box.Drive('E'));
+  if (!stick.mounted) GTEST_SKIP() << "no tmpfs can be mounted here: " << stick.failure;
+  fs::create_directories(docs.extra);
+  Put(docs.internal / "sub" / "a.txt", "a");
+  Put(docs.internal / "sub" / "b.txt", "b");
+  int unmounted = -1;
+  std::string failure;
+  auto result = RunInSteps(docs.box, {"E:\\Docs"},
+                           {InputStep{{}, {}, "S"}, InputStep{menuPrompt, {}, "CM\n"},
+                            InputStep{"all done, press ENTER!",
+                                      [&] {
+                                        unmounted = umount2(stick.path.c_str(), 0);
+                                        if (unmounted != 0) failure = std::strerror(errno);
+                                      },
+                                      "\n"}});
+  stick.mounted = unmounted != 0;
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(unmounted, 0) << failure;
 }
 
 // ------------------------------------------------------------ limits

@@ -1,0 +1,165 @@
+#include "platform/tree_folder_win32.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/errors_win32.h"
+#include "platform/files_win32.h"
+#include "platform/tree_folder.h"
+#include "platform/tree_path_win32.h"
+#include "platform/wide_win32.h"
+
+namespace {
+
+struct HeldFolder {
+  std::string path;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  FolderIdentity identity;
+};
+
+// The folders held below one pair root: the root, then the way down to the
+// folder of the last file there.
+struct HeldWay {
+  std::string root;
+  FolderIdentity rootIdentity;
+  std::vector<HeldFolder> folders;
+  // The file whose folders a call with create has just held: the copy of
+  // that file that follows takes them as checked, once.
+  std::string madeFor;
+};
+
+std::vector<HeldWay>& HeldWays() {
+  static std::vector<HeldWay> ways;
+  return ways;
+}
+
+void KeepFirst(HeldWay& way, size_t count) {
+  while (way.folders.size() > count) {
+    CloseHandle(way.folders.back().handle);
+    way.folders.pop_back();
+  }
+}
+
+HeldWay& WayOf(const TreePath& file) {
+  std::vector<HeldWay>& ways = HeldWays();
+  for (HeldWay& way : ways) {
+    if (way.root != file.root) continue;
+    if (way.rootIdentity != file.rootIdentity) {
+      KeepFirst(way, 0);
+      way.rootIdentity = file.rootIdentity;
+    }
+    return way;
+  }
+  ways.push_back({file.root, file.rootIdentity, {}, {}});
+  return ways.back();
+}
+
+// The share rules bind only a handle with a right to the data: one that may
+// read the listing, shared without the right to delete, keeps every other
+// opener from renaming or removing the folder.
+HANDLE OpenHeld(const std::string& path, DWORD flags) {
+  return CreateFileW(SystemPath(path).c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
+// The root as its path leads there (it may be reached through a link itself).
+bool HoldRoot(HeldWay& way) {
+  HANDLE handle = OpenHeld(way.root, 0);
+  if (handle == INVALID_HANDLE_VALUE) return Fail(ERROR_PATH_NOT_FOUND);
+  FolderIdentity identity = IdentityOfFolder(handle);
+  if (!IsSameFolder(way.rootIdentity, identity)) {
+    CloseHandle(handle);
+    return Fail(ERROR_PATH_NOT_FOUND);
+  }
+  way.folders.push_back({way.root, handle, identity});
+  return true;
+}
+
+bool IsMissing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// The folder of path, below the last one held, opened as it is: a link is
+// seen instead of followed.
+bool HoldBelow(HeldWay& way, const std::string& path, bool create) {
+  HANDLE handle = OpenHeld(path, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (handle == INVALID_HANDLE_VALUE && create && IsMissing(GetLastError())) {
+    if (!CreateDirectoryW(SystemPath(path).c_str(), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS) {
+      return FailWithLastError();
+    }
+    handle = OpenHeld(path, FILE_FLAG_OPEN_REPARSE_POINT);
+  }
+  if (handle == INVALID_HANDLE_VALUE) {
+    // A folder missing on the way fails as the operation on the path would.
+    DWORD error = GetLastError();
+    return Fail(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error);
+  }
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  FolderIdentity identity;
+  bool held = GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) ||
+              FailWithLastError();
+  if (held && (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    held = Fail(ERROR_PATH_NOT_FOUND);
+  // A scan never follows a link, so nothing may go through one into files
+  // that were never compared.
+  if (held && IsLink(tag.FileAttributes, tag.ReparseTag)) held = Fail(ERROR_CANT_ACCESS_FILE);
+  if (held) {
+    identity = IdentityOfFolder(handle);
+    held = identity != FolderIdentity{};
+  }
+  if (!held) {
+    CloseHandle(handle);
+    return false;
+  }
+  way.folders.push_back({path, handle, identity});
+  return true;
+}
+
+// The root, then each folder below it on the way to the file, as whole paths.
+std::vector<std::string> FoldersOnTheWay(const TreePath& file) {
+  const std::string path = FullPath(file);
+  std::vector<std::string> folders{file.root};
+  for (size_t end = path.find('\\', file.root.size() + 1); end != std::string::npos;
+       end = path.find('\\', end + 1)) {
+    folders.push_back(path.substr(0, end));
+  }
+  return folders;
+}
+
+}  // namespace
+
+FolderHold HoldFileFolder(const TreePath& file, bool create) {
+  HeldWay& way = WayOf(file);
+  const std::vector<std::string> wanted = FoldersOnTheWay(file);
+  const bool handedOn = !create && way.madeFor == FullPath(file);
+  way.madeFor.clear();
+  size_t same = 0;
+  while (same < way.folders.size() && same < wanted.size() &&
+         way.folders[same].path == wanted[same]) {
+    ++same;
+  }
+  KeepFirst(way, same);
+  // What was checked of a held folder stays true; where a program could
+  // rename one all the same (a process of the host under Wine, a disk that
+  // keeps no share rules) or turn an empty one into a link, the path of the
+  // last one no longer leads to it, and the way is opened and checked again.
+  if (same > 0 && !(handedOn && same == wanted.size())) {
+    const HeldFolder& last = way.folders.back();
+    if (!IsSameFolder(last.identity, IdentifyFolder(last.path))) KeepFirst(way, 0);
+  }
+  if (way.folders.empty() && !HoldRoot(way)) return FolderHold::RootChanged;
+  while (way.folders.size() < wanted.size()) {
+    if (!HoldBelow(way, wanted[way.folders.size()], create)) return FolderHold::Refused;
+  }
+  if (create) way.madeFor = FullPath(file);
+  return FolderHold::Held;
+}
+
+void ReleaseTreeFolders() {
+  for (HeldWay& way : HeldWays()) KeepFirst(way, 0);
+  HeldWays().clear();
+}
