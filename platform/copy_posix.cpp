@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/copy.h"
@@ -261,10 +260,10 @@ bool IsMadeFor(const MadeFolder& made, const TreePath& target) {
          made.relPath == target.relPath;
 }
 
-// A descriptor of its own of the folder made for target, or -1 when the last
-// one made was for another or none was. refused tells a copy that must fail,
-// with the error set.
-int TakeMadeFolder(const TreePath& target, std::string& name, bool& refused) {
+// The folder made for target, still the made folder's own (never to be
+// closed), or -1 when the last one made was for another or none was. refused
+// tells a copy that must fail, with the error set.
+int MadeFolderFor(const TreePath& target, std::string& name, bool& refused) {
   const MadeFolder& made = LastMadeFolder();
   refused = false;
   if (!IsMadeFor(made, target)) {
@@ -276,10 +275,8 @@ int TakeMadeFolder(const TreePath& target, std::string& name, bool& refused) {
     SetSystemErrorText(made.refusal);
     return -1;
   }
-  if (made.folder < 0) return -1;
-  int folder = dup(made.folder);
-  if (folder >= 0) name = made.name;
-  return folder;
+  if (made.folder >= 0) name = made.name;
+  return made.folder;
 }
 
 }  // namespace
@@ -306,18 +303,12 @@ bool CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget
                       const CopyProgress& progress) {
   std::string name;
   bool refused = false;
-  int made = TakeMadeFolder(target, name, refused);
+  int made = MadeFolderFor(target, name, refused);
   if (refused) return false;
-  if (Interrupted()) {
-    if (made >= 0) close(made);
-    return FailInterrupted();
-  }
+  if (Interrupted()) return FailInterrupted();
   // Not blocking, so that a fifo put in the file's place cannot hang the open.
   int from = OpenTreeFile(source, O_RDONLY | O_NONBLOCK);
-  if (from < 0) {
-    if (made >= 0) close(made);
-    return false;
-  }
+  if (from < 0) return false;
   struct stat status;
   bool copied = false;
   if (fstat(from, &status) != 0) {
@@ -325,13 +316,12 @@ bool CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget
   } else if (!S_ISREG(status.st_mode)) {
     SetNoRegularFileError(status.st_mode);
   } else {
-    int folder = made >= 0 ? std::exchange(made, -1) : OpenFileFolder(target, name);
+    int folder = made >= 0 ? made : OpenFileFolder(target, name);
     if (folder >= 0) {
       copied = CopyIntoFolder(from, status, folder, name, kind, progress);
-      close(folder);
+      if (folder != made) close(folder);
     }
   }
-  if (made >= 0) close(made);
   close(from);
   return copied;
 }
