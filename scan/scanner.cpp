@@ -72,6 +72,13 @@ struct ScanWalk {
   SideScan found{};
 };
 
+// The pending subfolders of one folder on the walk's way down.
+struct PendingFolder {
+  std::vector<std::string> subfolders;  // in listing order
+  size_t next = 0;
+  size_t relFolderLength = 0;  // the folder's own
+};
+
 bool HasWindowsText(const std::string& name) {
   for (char c : name) {
     if (c == '\\' || static_cast<unsigned char>(c) < 32) return false;
@@ -199,24 +206,29 @@ bool ScanOwnFiles(ScanWalk& walk, std::vector<std::string>& subfolders) {
   return true;
 }
 
-// The walk's current folder, then the tree of each of its subfolders in turn.
-// False past the limit or once abandoned.
+// The walk's current folder, then the tree of each of its subfolders in turn,
+// depth first. The way down is kept in a list rather than on the call stack,
+// so no depth of folders is too deep. False past the limit or once abandoned.
 bool ScanTree(ScanWalk& walk) {
-  if (Abandoned(walk)) return false;
-  // The listing is released before descending, so only the names of pending
-  // subfolders stay held along the path of the walk.
-  std::vector<std::string> subfolders;
-  if (!ScanOwnFiles(walk, subfolders)) return false;
-  const size_t relFolderLength = walk.relFolder.size();
-  for (std::string& name : subfolders) {
+  // Only the names of pending subfolders stay held along the way: each
+  // listing is released before the walk goes down.
+  std::vector<PendingFolder> way;
+  for (;;) {
+    if (Abandoned(walk)) return false;
+    PendingFolder& folder = way.emplace_back();
+    folder.relFolderLength = walk.relFolder.size();
+    if (!ScanOwnFiles(walk, folder.subfolders)) return false;
+    while (way.back().next == way.back().subfolders.size()) {
+      way.pop_back();
+      // The walk's own folder stays its current one.
+      if (way.empty()) return true;
+      walk.folders.names.pop_back();
+      walk.relFolder.resize(way.back().relFolderLength);
+    }
+    std::string& name = way.back().subfolders[way.back().next++];
     walk.relFolder.append(1, '\\').append(name);
     walk.folders.names.push_back(std::move(name));
-    const bool within = ScanTree(walk);
-    walk.folders.names.pop_back();
-    walk.relFolder.resize(relFolderLength);
-    if (!within) return false;
   }
-  return true;
 }
 
 // Marks the walk done; when it was the one writing into the side table, the
