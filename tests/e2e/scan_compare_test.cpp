@@ -240,7 +240,10 @@ TEST(Scan, TreesDeeperThanAHostPathAreScannedOnBothSides) {
 }
 
 // Far deeper than a walk that goes down by calling itself could follow on a
-// thread's stack. The folders take no room of a tmpfs and go with it at once.
+// thread's stack. On the extramemory side each folder of the chain holds a
+// second one after the chain's next, so the walk needs every level's folder
+// again on its way back up. The folders take no room of a tmpfs and go with
+// it at once.
 TEST(Scan, AChainOfAHundredThousandFoldersIsWalkedToItsEndAndBack) {
   if (OnWine()) GTEST_SKIP() << "Wine's host side cannot open paths past PATH_MAX";
   if (geteuid() != 0) GTEST_SKIP() << "mounting the sticks needs root";
@@ -256,6 +259,7 @@ TEST(Scan, AChainOfAHundredThousandFoldersIsWalkedToItsEndAndBack) {
     int folder = open(top.c_str(), O_RDONLY | O_DIRECTORY);
     for (int level = 0; level < levels && folder >= 0; ++level) {
       mkdirat(folder, "d", 0755);
+      if (top == pair.extra) mkdirat(folder, "e", 0755);
       int below = openat(folder, "d", O_RDONLY | O_DIRECTORY);
       close(folder);
       folder = below;
@@ -264,7 +268,7 @@ TEST(Scan, AChainOfAHundredThousandFoldersIsWalkedToItsEndAndBack) {
     PutAt(folder, "bottom.txt", 5);
     close(folder);
   }
-  // After the chain the walk goes on with the next folder of the first level.
+  // Walked after the whole chain below the same folder.
   Put(pair.extra / "d" / "e" / "after.txt", 5);
   Outcome outcome = Scan(pair);
   EXPECT_EQ(Head(outcome.lines, 3), scanLines);
