@@ -1,5 +1,7 @@
 #include "compare/partner_search.h"
 
+#include <string>
+
 #include "platform/pairing_key.h"
 
 namespace {
@@ -10,12 +12,20 @@ uint64_t KeyHash(int32_t pairNo, std::string_view key) {
   return hash ^ (hash >> 29);
 }
 
+uint32_t HashCheck(uint64_t hash) {
+  return static_cast<uint32_t>(hash >> 32);
+}
+
 // The slot holding the key, or the empty slot where it would go.
-uint64_t SlotOf(const PartnerIndex& index, int32_t pairNo, std::string_view key) {
-  uint64_t slot = KeyHash(pairNo, key) & index.slotMask;
+uint64_t SlotOf(const PartnerIndex& index, int32_t pairNo, std::string_view key, uint64_t hash) {
+  uint64_t slot = hash & index.slotMask;
   while (index.slots[slot] != 0) {
     const size_t entry = index.slots[slot] - 1;
-    if (index.extraFiles[entry].pairNo == pairNo && index.extraKeys[entry] == key) break;
+    const FileEntry& extra = index.extraFiles[entry];
+    if (index.hashChecks[entry] == HashCheck(hash) && extra.pairNo == pairNo &&
+        PairingKey(extra.relPath) == key) {
+      break;
+    }
     slot = (slot + 1) & index.slotMask;
   }
   return slot;
@@ -28,10 +38,12 @@ PartnerIndex IndexExtraFiles(const std::vector<FileEntry>& extraFiles) {
   uint64_t size = 16;
   while (size < 2 * extraFiles.size()) size *= 2;
   PartnerIndex index{extraFiles, {}, std::vector<uint32_t>(size, 0), size - 1};
-  index.extraKeys.reserve(extraFiles.size());
-  for (const FileEntry& extra : extraFiles) index.extraKeys.push_back(PairingKey(extra.relPath));
+  index.hashChecks.reserve(extraFiles.size());
   for (size_t i = 0; i < extraFiles.size(); ++i) {
-    const uint64_t slot = SlotOf(index, extraFiles[i].pairNo, index.extraKeys[i]);
+    const std::string key = PairingKey(extraFiles[i].relPath);
+    const uint64_t hash = KeyHash(extraFiles[i].pairNo, key);
+    index.hashChecks.push_back(HashCheck(hash));
+    const uint64_t slot = SlotOf(index, extraFiles[i].pairNo, key, hash);
     // A later entry with the same key never replaces the first.
     if (index.slots[slot] == 0) index.slots[slot] = static_cast<uint32_t>(i + 1);
   }
@@ -39,5 +51,7 @@ PartnerIndex IndexExtraFiles(const std::vector<FileEntry>& extraFiles) {
 }
 
 int64_t FindPartner(const PartnerIndex& index, int32_t pairNo, std::string_view relPath) {
-  return static_cast<int64_t>(index.slots[SlotOf(index, pairNo, PairingKey(relPath))]) - 1;
+  const std::string key = PairingKey(relPath);
+  const uint64_t slot = SlotOf(index, pairNo, key, KeyHash(pairNo, key));
+  return static_cast<int64_t>(index.slots[slot]) - 1;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,10 +12,12 @@
 
 // Open addressing with linear probing over the table it was built from; a slot
 // holds an index into that table + 1, 0 when empty. The table's pairNo and
-// relPath fields must stay as they were while the index is in use.
+// relPath fields must stay as they were while the index is in use. The keys
+// themselves are not kept (they would cost as much as the paths): a probe
+// forms an entry's key again only when the high half of its hash agrees.
 struct PartnerIndex {
   const std::vector<FileEntry>& extraFiles;
-  std::vector<std::string> extraKeys;  // the relKey of each entry, in table order
+  std::vector<uint32_t> hashChecks;  // the high 32 bits of each entry's key hash, in table order
   std::vector<uint32_t> slots;
   uint64_t slotMask = 0;
 };

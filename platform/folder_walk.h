@@ -1,10 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+
+// A folder a walk holds open: its level (0 the root, k the folder of
+// names[k - 1]) and the platform's handle.
+struct OpenWalkFolder {
+  size_t level = 0;
+  intptr_t handle = 0;
+};
 
 // A walk down the folders below one root. Each folder is opened from its
 // parent by name, so a folder is listed whatever the length of its whole path.
@@ -12,9 +20,10 @@
 struct FolderWalk {
   std::string root;                // as the lists hold it
   std::vector<std::string> names;  // the folders from the root down to the current one
-  // The platform's open folders along names (root first); a walk holds only a
-  // few of them at a time and opens the others again when it needs them.
-  std::vector<intptr_t> handles;
+  // The platform's open folders along names, root first, by level. A walk
+  // holds only a few of them at a time and opens the others again when it
+  // needs them.
+  std::vector<OpenWalkFolder> handles;
 };
 
 // Every entry of the walk's current folder (root, then names), "." and ".."

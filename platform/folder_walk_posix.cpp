@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <utility>
 
 #include "platform/drives_posix.h"
 #include "platform/errors_posix.h"
@@ -14,49 +16,51 @@ namespace {
 // The walks of both sides at once (up to eight) stay far below the usual limit
 // of 1024 open files, however deep the trees.
 constexpr size_t openFoldersPerWalk = 32;
-constexpr intptr_t closed = -1;
+// The deepest open folders are those the walk needs next.
+constexpr size_t keptDeepest = 16;
 
-int OpenBelow(int parent, const std::string& name) {
-  return openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+int OpenBelow(intptr_t parent, const std::string& name) {
+  return openat(static_cast<int>(parent), name.c_str(),
+                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// Closes the open folders of the level and below; the root's stays.
 void CloseFrom(FolderWalk& walk, size_t level) {
-  while (walk.handles.size() > level) {
-    if (walk.handles.back() != closed) close(static_cast<int>(walk.handles.back()));
+  while (walk.handles.size() > 1 && walk.handles.back().level >= level) {
+    close(static_cast<int>(walk.handles.back().handle));
     walk.handles.pop_back();
   }
 }
 
-// Makes room for one more open folder by closing the shallowest one below the
-// root but above keep, which can be opened again from its parent when needed.
-void KeepWithinBudget(FolderWalk& walk, size_t keep) {
-  size_t open = 0;
-  for (intptr_t handle : walk.handles) open += handle != closed;
-  if (open < openFoldersPerWalk) return;
-  for (size_t level = 1; level < keep; ++level) {
-    if (walk.handles[level] == closed) continue;
-    close(static_cast<int>(walk.handles[level]));
-    walk.handles[level] = closed;
-    return;
-  }
+// Makes room for one more: of the open folders between the root and the
+// deepest few, closes the one whose level has the fewest trailing zero bits,
+// the shallowest of those. What stays open is spread like the marks of a
+// ruler, so a folder closed long ago is opened again from one not far above
+// it, however deep the tree.
+void CloseOne(FolderWalk& walk) {
+  auto rank = [](const OpenWalkFolder& folder) {
+    return std::pair(std::countr_zero(folder.level), folder.level);
+  };
+  auto closing = std::min_element(
+      walk.handles.begin() + 1, walk.handles.end() - keptDeepest,
+      [&](const OpenWalkFolder& a, const OpenWalkFolder& b) { return rank(a) < rank(b); });
+  close(static_cast<int>(closing->handle));
+  walk.handles.erase(closing);
 }
 
-// The open folder at the level, opened again name by name from the deepest
-// open one above it when it was closed; -1, with the error set, on failure.
-// The root's handle is never closed.
-int HandleAt(FolderWalk& walk, size_t level) {
-  size_t open = level;
-  while (walk.handles[open] == closed) --open;
-  for (size_t next = open + 1; next <= level; ++next) {
-    KeepWithinBudget(walk, next - 1);
-    int handle = OpenBelow(static_cast<int>(walk.handles[next - 1]), walk.names[next - 1]);
+// Opens the folder of the level from the deepest open one above it, name by
+// name. False, with the error set, on failure.
+bool OpenDownTo(FolderWalk& walk, size_t level) {
+  for (size_t next = walk.handles.back().level + 1; next <= level; ++next) {
+    int handle = OpenBelow(walk.handles.back().handle, walk.names[next - 1]);
     if (handle < 0) {
       SetSystemError(errno);
-      return -1;
+      return false;
     }
-    walk.handles[next] = handle;
+    if (walk.handles.size() == openFoldersPerWalk) CloseOne(walk);
+    walk.handles.push_back({next, handle});
   }
-  return static_cast<int>(walk.handles[level]);
+  return true;
 }
 
 }  // namespace
@@ -64,9 +68,6 @@ int HandleAt(FolderWalk& walk, size_t level) {
 bool ListWalkFolder(FolderWalk& walk, std::vector<FolderEntry>& entries) {
   entries.clear();
   const size_t level = walk.names.size();
-  // Each folder is listed once: what was open at its level and below it
-  // belongs to folders already done. The root's stays.
-  CloseFrom(walk, std::max<size_t>(level, 1));
   if (walk.handles.empty()) {
     // The root is taken as given, links and all.
     std::string host = HostPathOrFail(walk.root);
@@ -76,13 +77,16 @@ bool ListWalkFolder(FolderWalk& walk, std::vector<FolderEntry>& entries) {
       SetSystemError(errno);
       return false;
     }
-    walk.handles.push_back(root);
+    walk.handles.push_back({0, root});
   }
-  while (walk.handles.size() <= level) walk.handles.push_back(closed);
-  if (HandleAt(walk, level) < 0) return false;
-  return ListOpenFolder(static_cast<int>(walk.handles[level]), entries);
+  // Each folder is listed once: what was open at its level and below it
+  // belongs to folders already done.
+  CloseFrom(walk, std::max<size_t>(level, 1));
+  if (!OpenDownTo(walk, level)) return false;
+  return ListOpenFolder(static_cast<int>(walk.handles.back().handle), entries);
 }
 
 void EndWalk(FolderWalk& walk) {
-  CloseFrom(walk, 0);
+  for (const OpenWalkFolder& folder : walk.handles) close(static_cast<int>(folder.handle));
+  walk.handles.clear();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,22 +44,39 @@ struct SideShare {
   const RunRecord& run;
   const std::atomic<bool>* abandon;
   int limit;
+  std::vector<FileEntry>& table;
   std::atomic<int> accepted{0};  // files of the side so far, every walk's together
+  // Of a pair's walks, the first one not yet done writes its rows straight
+  // into the table; the later ones keep theirs until it is done, and join in
+  // walk order.
+  std::mutex joining{};
+  std::atomic<size_t> head{0};
 };
 
 // One walk of a side: a root's own folder, or the tree of one folder below a
-// root; each fills its own rows, which join the side table in walk order.
+// root.
 struct ScanWalk {
   SideShare& side;
+  size_t order;  // among the walks of the pair below the root's own folder
   int32_t pairNo;
   bool atDriveRoot;
   FolderWalk folders;
   std::string relFolder;  // below the root, each folder after a backslash
-  // In chunks of a fixed size, each freed as soon as it joins the side table:
-  // a growing vector would hold up to twice its rows at its peak.
-  std::vector<std::vector<FileEntry>> rows;
-  PathStore paths;
-  SideScan found;
+  bool straight = false;  // rows go into the side table, not into chunks
+  bool done = false;      // under the side's joining lock
+  // Rows kept until the walk may join: in chunks of a fixed size, each freed
+  // as soon as it joins, where a growing vector would hold up to twice its
+  // rows at its peak.
+  std::vector<std::vector<FileEntry>> rows{};
+  PathStore paths{};
+  SideScan found{};
+};
+
+// The pending subfolders of one folder on the walk's way down.
+struct PendingFolder {
+  std::vector<std::string> subfolders;  // in listing order
+  size_t next = 0;
+  size_t relFolderLength = 0;  // the folder's own
 };
 
 bool HasWindowsText(const std::string& name) {
@@ -106,15 +124,35 @@ std::string_view StorePath(PathStore& store, std::string_view folder, std::strin
   return {start, length};
 }
 
-// Files go straight into the side table: the path below the root is all that
-// is kept, never the full path beside it. False past the limit.
+// Appends the walk's kept rows to the side table. Under the joining lock.
+void JoinRows(ScanWalk& walk) {
+  for (std::vector<FileEntry>& chunk : walk.rows) {
+    walk.side.table.insert(walk.side.table.end(), chunk.begin(), chunk.end());
+    chunk = {};
+  }
+  walk.rows = {};
+}
+
+// Only the path below the root is kept, never the full path beside it. False
+// past the limit.
 bool AddFile(ScanWalk& walk, const FolderEntry& entry) {
   // One table holds every pair of a side, so it caps the count below one root too.
   if (walk.side.accepted.fetch_add(1, std::memory_order_relaxed) >= walk.side.limit) return false;
-  if (walk.rows.empty() || walk.rows.back().size() == rowsPerChunk) {
-    walk.rows.emplace_back().reserve(rowsPerChunk);
+  if (!walk.straight && walk.side.head.load(std::memory_order_relaxed) == walk.order) {
+    // The walks before this one are done: its rows so far join, the rest
+    // follow them straight.
+    std::lock_guard lock(walk.side.joining);
+    JoinRows(walk);
+    walk.straight = true;
   }
-  FileEntry& file = walk.rows.back().emplace_back();
+  std::vector<FileEntry>* rows = &walk.side.table;
+  if (!walk.straight) {
+    if (walk.rows.empty() || walk.rows.back().size() == rowsPerChunk) {
+      walk.rows.emplace_back().reserve(rowsPerChunk);
+    }
+    rows = &walk.rows.back();
+  }
+  FileEntry& file = rows->emplace_back();
   file.relPath = StorePath(walk.paths, walk.relFolder, entry.name);
   file.size = entry.size;
   file.age = DayNumber(entry.lastWrite);
@@ -168,24 +206,40 @@ bool ScanOwnFiles(ScanWalk& walk, std::vector<std::string>& subfolders) {
   return true;
 }
 
-// The walk's current folder, then the tree of each of its subfolders in turn.
-// False past the limit or once abandoned.
+// The walk's current folder, then the tree of each of its subfolders in turn,
+// depth first. The way down is kept in a list rather than on the call stack,
+// so no depth of folders is too deep. False past the limit or once abandoned.
 bool ScanTree(ScanWalk& walk) {
-  if (Abandoned(walk)) return false;
-  // The listing is released before descending, so only the names of pending
-  // subfolders stay held along the path of the walk.
-  std::vector<std::string> subfolders;
-  if (!ScanOwnFiles(walk, subfolders)) return false;
-  const size_t relFolderLength = walk.relFolder.size();
-  for (std::string& name : subfolders) {
+  // Only the names of pending subfolders stay held along the way: each
+  // listing is released before the walk goes down.
+  std::vector<PendingFolder> way;
+  for (;;) {
+    if (Abandoned(walk)) return false;
+    PendingFolder& folder = way.emplace_back();
+    folder.relFolderLength = walk.relFolder.size();
+    if (!ScanOwnFiles(walk, folder.subfolders)) return false;
+    while (way.back().next == way.back().subfolders.size()) {
+      way.pop_back();
+      // The walk's own folder stays its current one.
+      if (way.empty()) return true;
+      walk.folders.names.pop_back();
+      walk.relFolder.resize(way.back().relFolderLength);
+    }
+    std::string& name = way.back().subfolders[way.back().next++];
     walk.relFolder.append(1, '\\').append(name);
     walk.folders.names.push_back(std::move(name));
-    const bool within = ScanTree(walk);
-    walk.folders.names.pop_back();
-    walk.relFolder.resize(relFolderLength);
-    if (!within) return false;
   }
-  return true;
+}
+
+// Marks the walk done; when it was the one writing into the side table, the
+// done walks after it join and the next one not done takes the table over.
+void FinishWalk(ScanWalk& walk, std::vector<ScanWalk>& walks) {
+  std::lock_guard lock(walk.side.joining);
+  walk.done = true;
+  size_t next = walk.side.head.load(std::memory_order_relaxed);
+  if (next != walk.order) return;
+  while (next < walks.size() && walks[next].done) JoinRows(walks[next++]);
+  walk.side.head.store(next, std::memory_order_relaxed);
 }
 
 // The trees of the walks, a few at a time: a disk answers several listings
@@ -199,6 +253,7 @@ bool ScanTrees(std::vector<ScanWalk>& walks) {
     for (size_t i = next++; i < walks.size(); i = next++) {
       if (!ScanTree(walks[i])) within = false;
       EndWalk(walks[i].folders);
+      FinishWalk(walks[i], walks);
     }
   };
   std::vector<std::thread> others;
@@ -208,12 +263,9 @@ bool ScanTrees(std::vector<ScanWalk>& walks) {
   return within;
 }
 
-// Moves a walk's rows, paths and findings to the end of the side's.
-void JoinSide(ScanWalk& walk, std::vector<FileEntry>& table, PathStore& paths, SideScan& found) {
-  for (std::vector<FileEntry>& chunk : walk.rows) {
-    table.insert(table.end(), chunk.begin(), chunk.end());
-    chunk = {};
-  }
+// Moves a walk's paths and findings to the end of the side's; its rows are
+// in the side table already.
+void JoinFindings(ScanWalk& walk, PathStore& paths, SideScan& found) {
   // The rows point into the blocks, which move whole.
   for (auto& block : walk.paths.blocks) paths.blocks.push_back(std::move(block));
   found.notices.insert(found.notices.end(), walk.found.notices.begin(), walk.found.notices.end());
@@ -228,9 +280,10 @@ SideScan FillSideTable(Side side, RunRecord& run, int limit, const std::atomic<b
   PathStore& paths = side == Side::Extra ? run.extraPaths : run.internalPaths;
   table.clear();
   paths = {};
-  // Reserved address space costs no memory until rows fill it.
+  // Reserved address space costs no memory until rows fill it, and the rows
+  // of the walk that writes straight into it never move.
   table.reserve(static_cast<size_t>(limit));
-  SideShare share{run, abandon, limit};
+  SideShare share{.run = run, .abandon = abandon, .limit = limit, .table = table};
   SideScan found;
   for (size_t p = 0; p < run.folderPairTable.size() && found.withinLimit; ++p) {
     FolderPair& pair = run.folderPairTable[p];
@@ -239,23 +292,33 @@ SideScan FillSideTable(Side side, RunRecord& run, int limit, const std::atomic<b
     const auto pairNo = static_cast<int32_t>(p + 1);
     const bool atDriveRoot = IsDriveRoot(root);
     // The root's own files, then the trees of its subfolders, walked apart
-    // and joined in listing order.
-    ScanWalk rootWalk{share, pairNo, atDriveRoot, FolderWalk{root, {}, {}}, {}, {}, {}, {}};
+    // and joined in listing order. The root's walk runs alone, so its rows go
+    // straight into the table.
+    ScanWalk rootWalk{.side = share,
+                      .order = 0,
+                      .pairNo = pairNo,
+                      .atDriveRoot = atDriveRoot,
+                      .folders = {root, {}, {}},
+                      .relFolder = {},
+                      .straight = true};
     std::vector<std::string> subfolders;
     found.withinLimit = ScanOwnFiles(rootWalk, subfolders);
     EndWalk(rootWalk.folders);
     std::vector<ScanWalk> walks;
     walks.reserve(subfolders.size());
     for (std::string& name : subfolders) {
-      walks.push_back(ScanWalk{
-          share, pairNo, atDriveRoot, FolderWalk{root, {name}, {}}, "\\" + name, {}, {}, {}});
+      walks.push_back(ScanWalk{.side = share,
+                               .order = walks.size(),
+                               .pairNo = pairNo,
+                               .atDriveRoot = atDriveRoot,
+                               .folders = {root, {name}, {}},
+                               .relFolder = "\\" + name});
     }
+    share.head.store(0, std::memory_order_relaxed);
     if (found.withinLimit) found.withinLimit = ScanTrees(walks);
-    JoinSide(rootWalk, table, paths, found);
-    for (ScanWalk& walk : walks) JoinSide(walk, table, paths, found);
+    JoinFindings(rootWalk, paths, found);
+    for (ScanWalk& walk : walks) JoinFindings(walk, paths, found);
   }
-  // Past the limit the walks stopped where each stood: the first rows stay.
-  if (table.size() > static_cast<size_t>(limit)) table.resize(static_cast<size_t>(limit));
   return found;
 }
 

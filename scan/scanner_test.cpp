@@ -84,6 +84,32 @@ TEST_F(ScanTest, TheInternalSideFillsInternalFilesFromTheInternalRoots) {
   EXPECT_TRUE(run.extraFiles.empty());
 }
 
+// The trees below a root are walked a few at a time, the first one's rows
+// written into the table as they come and the others' kept until it is done:
+// the table still holds them in the order of one walk, depth first.
+TEST_F(ScanTest, RowsOfTreesWalkedAtOnceStandInTheOrderOfOneWalk) {
+  std::vector<std::string> files = {"r0.txt", "r1.txt"};
+  for (int tree = 0; tree < 12; ++tree) {
+    const std::string folder = "s" + std::to_string(10 + tree) + "/";
+    // One tree of more rows than a walk keeps in one chunk.
+    const int count = tree == 3 ? 5000 : 3 * tree;
+    for (int file = 0; file < count; ++file) {
+      files.push_back(folder + "f" + std::to_string(10000 + file) + ".txt");
+    }
+    if (tree % 2 == 0) {
+      for (const char* name : {"t/a.txt", "t/b.txt"}) files.push_back(folder + name);
+    }
+  }
+  RunRecord run = RunOver({Folder("root", files)});
+  ASSERT_TRUE(FillSideTable(Side::Extra, run).withinLimit);
+  ASSERT_EQ(run.extraFiles.size(), files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string expected = "\\" + files[i];
+    std::replace(expected.begin(), expected.end(), '/', '\\');
+    ASSERT_EQ(run.extraFiles[i].relPath, expected) << i;
+  }
+}
+
 // The side table holds limit rows for all pairs together: one more file, of
 // the first pair or of a later one, ends the scan.
 TEST_F(ScanTest, TheSideTableHoldsTheLimitAndNoMore) {

@@ -125,7 +125,8 @@ TerminalScreen ScreenAfter(const std::string& stream, int rows, int columns = 80
 std::vector<std::string> KeyEchoReports(const std::string& text);
 
 // A small tmpfs of 64 KiB mounted over a drive's folder for the life of the
-// value: a stick that fills up or turns read-only for real. Mounting needs
+// value: a stick that fills up or turns read-only for real. Its folders take
+// none of the room and go with it at once. Mounting needs
 // root; when it fails, mounted is false and failure says why.
 struct TmpfsStick {
   explicit TmpfsStick(const fs::path& folder);

@@ -239,6 +239,44 @@ TEST(Scan, TreesDeeperThanAHostPathAreScannedOnBothSides) {
   }
 }
 
+// Far deeper than a walk that goes down by calling itself could follow on a
+// thread's stack. On the extramemory side each folder of the chain holds a
+// second one after the chain's next, so the walk needs every level's folder
+// again on its way back up. The folders take no room of a tmpfs and go with
+// it at once.
+TEST(Scan, AChainOfAHundredThousandFoldersIsWalkedToItsEndAndBack) {
+  if (OnWine()) GTEST_SKIP() << "Wine's host side cannot open paths past PATH_MAX";
+  if (geteuid() != 0) GTEST_SKIP() << "mounting the sticks needs root";
+  FolderPair pair("Data");
+  TmpfsStick internalStick(pair.box.Drive('C'));
+  TmpfsStick extraStick(pair.box.Drive('E'));
+  if (!internalStick.mounted || !extraStick.mounted) {
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << internalStick.failure;
+  }
+  constexpr int levels = 100000;
+  for (const fs::path& top : {pair.internal, pair.extra}) {
+    fs::create_directories(top);
+    int folder = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < levels && folder >= 0; ++level) {
+      mkdirat(folder, "d", 0755);
+      if (top == pair.extra) mkdirat(folder, "e", 0755);
+      int below = openat(folder, "d", O_RDONLY | O_DIRECTORY);
+      close(folder);
+      folder = below;
+    }
+    ASSERT_GE(folder, 0);
+    PutAt(folder, "bottom.txt", 5);
+    close(folder);
+  }
+  // Walked after the whole chain below the same folder.
+  Put(pair.extra / "d" / "e" / "after.txt", 5);
+  Outcome outcome = Scan(pair);
+  EXPECT_EQ(Head(outcome.lines, 3), scanLines);
+  EXPECT_EQ(outcome.equal, 1);
+  EXPECT_TRUE(outcome.newInternal.empty());
+  EXPECT_EQ(outcome.newExtra, (Texts{"E:\\Data\\d\\e\\after.txt"}));
+}
+
 // Root reads any folder; without the powers to pass over permissions, handed
 // down to the program it starts, it is refused as anyone else would be.
 void GiveUpPassingOverPermissions() {
