@@ -529,6 +529,18 @@ TEST(CopyBatch, AKilledCopyLeavesTheOldTargetAndItsLeftoverGoesWithTheNextCopy) 
   EXPECT_EQ(std::distance(fs::directory_iterator(docs.extra), fs::directory_iterator()), 1);
 }
 
+// Runs the pair with the input and sends the signal to the program once its
+// output holds the text, at most once; sent tells whether it went.
+RunResult RunSignalledAt(FolderPair& docs, const std::string& input, const std::string& text,
+                         int signalNumber, bool& sent) {
+  sent = false;
+  return e2e::Run(docs.box, {"E:\\Docs"}, input, 60, [&](const std::string& output) {
+    if (!sent && output.find(text) != std::string::npos) {
+      if (pid_t child = ProgramChild(); child > 0) sent = kill(child, signalNumber) == 0;
+    }
+  });
+}
+
 TEST(CopyBatch, AKilledCopyOfANewFileLeavesNothingOnALocalDisk) {
   if (OnWine()) GTEST_SKIP() << "the Windows copy writes a named temporary";
   FolderPair docs;
@@ -536,11 +548,7 @@ TEST(CopyBatch, AKilledCopyOfANewFileLeavesNothingOnALocalDisk) {
   Put(docs.internal / "big.bin", big);
   big.clear();
   bool sent = false;
-  auto killed = e2e::Run(docs.box, {"E:\\Docs"}, "SCM\n\n", 60, [&](const std::string& output) {
-    if (!sent && output.find(" 1) big.bin : 512 MB") != std::string::npos) {
-      if (pid_t child = ProgramChild(); child > 0) sent = kill(child, SIGKILL) == 0;
-    }
-  });
+  auto killed = RunSignalledAt(docs, "SCM\n\n", " 1) big.bin : 512 MB", SIGKILL, sent);
   ASSERT_TRUE(sent) << killed.output;
   EXPECT_EQ(killed.status, -1);
   EXPECT_TRUE(fs::is_empty(docs.extra));
@@ -561,11 +569,7 @@ TEST(CopyBatch, ATerminatedCopyIsAbandonedLoggedAndEndsTheRunInOrder) {
     fs::remove(docs.box.Drive('E') / logName, ignored);
     // A new file gets its name only once whole: the signal goes when its line is out.
     bool sent = false;
-    auto result = e2e::Run(docs.box, {"E:\\Docs"}, "SCM\n\n", 60, [&](const std::string& output) {
-      if (!sent && output.find(" 1) big.bin : 512 MB") != std::string::npos) {
-        if (pid_t child = ProgramChild(); child > 0) sent = kill(child, signalNumber) == 0;
-      }
-    });
+    auto result = RunSignalledAt(docs, "SCM\n\n", " 1) big.bin : 512 MB", signalNumber, sent);
     ASSERT_TRUE(sent) << result.output;
     EXPECT_EQ(result.status, 0) << result.errors;
     // The run ends after the file it cut short, and says where its log went.
@@ -592,11 +596,7 @@ TEST(Interruption, ASignalDuringTheScanEndsTheRunBeforeTheLists) {
     for (int file = 0; file < 1000; ++file) std::ofstream{dir / (std::to_string(file) + ".txt")};
   }
   bool sent = false;
-  auto result = e2e::Run(docs.box, {"E:\\Docs"}, "SX\n\n", 60, [&](const std::string& output) {
-    if (!sent && output.find("Scanning extramemory ...") != std::string::npos) {
-      if (pid_t child = ProgramChild(); child > 0) sent = kill(child, SIGINT) == 0;
-    }
-  });
+  auto result = RunSignalledAt(docs, "SX\n\n", "Scanning extramemory ...", SIGINT, sent);
   ASSERT_TRUE(sent) << result.output;
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.output.find("Comparing the files ..."), std::string::npos) << result.output;
