@@ -2,14 +2,14 @@
 # Installs the Debian packages that a build needs and that are missing.
 #   install-deps.sh run    what building the POSIX program needs
 #   install-deps.sh test   that, plus the test framework, MinGW-w64, Wine, the
-#                          stick file systems (FAT, exFAT) through FUSE and
+#                          stick file systems (FAT, exFAT, NTFS) through FUSE and
 #                          the launcher's validator
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libglib2.0-dev)
 if [ "${1:-run}" = test ]; then
   packages+=(libgtest-dev clang-format g++-mingw-w64-x86-64-posix wine wine64
-    desktop-file-utils fusefat exfat-fuse dosfstools exfatprogs)
+    desktop-file-utils fusefat exfat-fuse dosfstools exfatprogs ntfs-3g)
 fi
 
 missing=()

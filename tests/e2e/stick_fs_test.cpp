@@ -79,8 +79,10 @@ TEST(StickFileSystems, ACopiedFileKeepsItsLastWriteTimeAndIsEqualNextRun) {
       // exfat-fuse as root takes a block device only.
       {"exFAT through exfat-fuse", "mkfs.exfat \"$1\"",
        "d=$(losetup -f --show \"$1\") && mount.exfat-fuse \"$d\" \"$2\""},
+      {"NTFS through ntfs-3g", "mkntfs -F -Q -q \"$1\"", "ntfs-3g \"$1\" \"$2\""},
   };
-  const char* tools[][2] = {{"mkfs.vfat", "fusefat"}, {"mkfs.exfat", "mount.exfat-fuse"}};
+  const char* tools[][2] = {
+      {"mkfs.vfat", "fusefat"}, {"mkfs.exfat", "mount.exfat-fuse"}, {"mkntfs", "ntfs-3g"}};
   int tested = 0;
   for (size_t i = 0; i < std::size(formats); ++i) {
     const StickFormat& format = formats[i];
@@ -109,7 +111,7 @@ TEST(StickFileSystems, ACopiedFileKeepsItsLastWriteTimeAndIsEqualNextRun) {
         << again.output;
     ++tested;
   }
-  if (tested == 0) GTEST_SKIP() << "neither fusefat nor exfat-fuse is installed";
+  if (tested == 0) GTEST_SKIP() << "none of fusefat, exfat-fuse, ntfs-3g is installed";
 }
 
 }  // namespace
