@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,7 +24,7 @@ constexpr size_t nameMaximum = 255;
 constexpr size_t copyChunk = size_t{8} << 20;
 constexpr size_t bufferSize = size_t{1} << 20;
 constexpr char interruptedText[] = "The copy was interrupted";
-constexpr decltype(statfs::f_type) fuseMagic = 0x65735546;
+constexpr int64_t fuseMagic = 0x65735546;
 
 std::string TemporaryName(const std::string& name) {
   std::string temporary = temporaryPrefix + name;
@@ -137,8 +136,8 @@ bool WriteTemporary(int from, const struct stat& status, int folder, const std::
 
 // Local disk file systems whose close reports no write error that the writes
 // did not: only there may a file be named before it is closed.
-bool NamesUnnamedFiles(const struct statfs& system) {
-  constexpr decltype(statfs::f_type) kinds[] = {
+bool NamesUnnamedFiles(int64_t fileSystem) {
+  constexpr int64_t kinds[] = {
       0xEF53,      // ext2, ext3, ext4
       0x58465342,  // xfs
       0x9123683E,  // btrfs
@@ -146,7 +145,7 @@ bool NamesUnnamedFiles(const struct statfs& system) {
       0xF2F52010,  // f2fs
   };
   for (auto kind : kinds) {
-    if (system.f_type == kind) return true;
+    if (fileSystem == kind) return true;
   }
   return false;
 }
@@ -235,12 +234,11 @@ bool CopyIntoFolder(int from, const struct stat& status, int folder, const std::
   bool small = static_cast<uint64_t>(status.st_size) <= copyChunk;
   if ((kind == CopyTarget::Partner || !small) && !TargetAllowed(folder, name, kind)) return false;
   std::string temporary = TemporaryName(name);
-  struct statfs system;
-  bool known = fstatfs(folder, &system) == 0;
-  if (kind == CopyTarget::New && known && NamesUnnamedFiles(system)) {
+  TargetFolderFacts facts = FactsOfFolder(folder);
+  if (kind == CopyTarget::New && facts.known && NamesUnnamedFiles(facts.fileSystem)) {
     // What a killed copy of the same file left still goes; a folder made by
     // this process holds none.
-    if (!IsFolderMadeHere(folder)) unlinkat(folder, temporary.c_str(), 0);
+    if (!facts.madeHere) unlinkat(folder, temporary.c_str(), 0);
     Unnamed unnamed = CopyUnnamed(from, status, folder, name, progress);
     if (unnamed != Unnamed::NotHere) return unnamed == Unnamed::Copied;
   }
@@ -250,7 +248,7 @@ bool CopyIntoFolder(int from, const struct stat& status, int folder, const std::
     return false;
   }
   // A FUSE file system may set the time anew on a rename (fusefat does).
-  if (!known || system.f_type != fuseMagic) return true;
+  if (!facts.known || facts.fileSystem != fuseMagic) return true;
   struct timespec times[2] = {status.st_atim, status.st_mtim};
   return utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 || Fail(errno);
 }

@@ -4,9 +4,11 @@
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -246,10 +248,27 @@ int OpenTreeFile(const TreePath& path, int flags) {
   return file < 0 ? Fail(failure) : file;
 }
 
-bool IsFolderMadeHere(int folder) {
-  if (FoldersMadeHere().empty()) return false;
+// The kinds of the file systems met, by device: statfs sums the free space
+// of every processor's share on some file systems, far dearer than a stat.
+std::map<dev_t, int64_t>& FileSystemKinds() {
+  static std::map<dev_t, int64_t> kinds;
+  return kinds;
+}
+
+TargetFolderFacts FactsOfFolder(int folder) {
+  TargetFolderFacts facts;
   struct stat status;
-  return fstat(folder, &status) == 0 && FoldersMadeHere().contains(IdentityOf(status));
+  if (fstat(folder, &status) != 0) return facts;
+  facts.madeHere = FoldersMadeHere().contains(IdentityOf(status));
+  auto kind = FileSystemKinds().find(status.st_dev);
+  if (kind == FileSystemKinds().end()) {
+    struct statfs system;
+    if (fstatfs(folder, &system) != 0) return facts;
+    kind = FileSystemKinds().emplace(status.st_dev, static_cast<int64_t>(system.f_type)).first;
+  }
+  facts.fileSystem = kind->second;
+  facts.known = true;
+  return facts;
 }
 
 MadeFolder& LastMadeFolder() {
@@ -265,6 +284,8 @@ void ForgetMadeFolder() {
 
 void ReleaseTreeFolders() {
   ForgetMadeFolder();
+  // A device number may name another file system after an unmount.
+  FileSystemKinds().clear();
   for (const OpenRoot& root : OpenRoots()) {
     if (root.folder >= 0) close(root.folder);
   }

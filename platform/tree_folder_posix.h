@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/tree_path.h"
@@ -24,8 +25,15 @@ int PairRootFolder(const TreePath& path, bool create);
 int MakeFolderBelow(int root, const std::string& relPath, std::string& name, bool& ambiguous);
 // The folder that holds the file of path, every folder on the way as spelt.
 int OpenFileFolder(const TreePath& path, std::string& name);
-// Whether this process made the open folder (while making the way to a file).
-bool IsFolderMadeHere(int folder);
+// What a copy needs to know of its open target folder: whether this process
+// made it (while making the way to a file), and its file system's kind (the
+// statfs type), asked once a device while the batch holds its folders.
+struct TargetFolderFacts {
+  bool known = false;  // false: the folder could not be examined
+  bool madeHere = false;
+  int64_t fileSystem = 0;
+};
+TargetFolderFacts FactsOfFolder(int folder);
 // The file itself, opened with the flags (O_NOFOLLOW added) from the root.
 int OpenTreeFile(const TreePath& path, int flags);
 
