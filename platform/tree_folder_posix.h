@@ -38,9 +38,10 @@ TargetFolderFacts FactsOfFolder(int folder);
 int OpenTreeFile(const TreePath& path, int flags);
 
 // The target's folder as the copy's making of folders found or made it, for
-// the copy that follows and its retry, let go with the held folders: taken by copies of the same
-// target only, so the checks of the way stay part of one file's operation and never span files. A
-// folder found in another case is known only here, so the retry takes the same one.
+// the copy that follows and its retry, let go with the held folders: taken by
+// copies of the same target only, so the checks of the way stay part of one
+// file's operation and never span files. A folder found in another case is
+// known only here, so the retry takes the same one.
 struct MadeFolder {
   std::string root;
   FolderIdentity rootIdentity;

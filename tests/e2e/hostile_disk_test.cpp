@@ -80,6 +80,12 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
+// The folder moved aside to moved, and a link to outside put in its place.
+void SwapForLink(const fs::path& folder, const fs::path& moved, const fs::path& outside) {
+  fs::rename(folder, moved);
+  fs::create_directory_symlink(outside, folder);
+}
+
 // ------------------------------------------------------- links swapped in
 
 TEST(SwappedAtTheMenu, AFolderMadeALinkLeadsNoDeletionOutOfTheTree) {
@@ -91,11 +97,7 @@ TEST(SwappedAtTheMenu, AFolderMadeALinkLeadsNoDeletionOutOfTheTree) {
     fs::path outside = docs.box.root / "outside";
     Put(outside / "x.txt", "never listed");
     auto result = RunChangingAtMenu(
-        docs,
-        [&] {
-          fs::rename(docs.internal / "sub", docs.box.root / "sub.moved");
-          fs::create_directory_symlink(outside, docs.internal / "sub");
-        },
+        docs, [&] { SwapForLink(docs.internal / "sub", docs.box.root / "sub.moved", outside); },
         std::string(symbols) + "X\n\n");
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(ReadFile(outside / "x.txt"), "never listed");
@@ -164,11 +166,7 @@ TEST(SwappedBetweenFiles, AFolderMadeALinkAfterTheFirstDeletionLeadsNoneOutOfThe
   fs::path outside = docs.box.root / "outside";
   Put(outside / "y.txt", "never listed");
   auto result = RunChangingBetweenDeletions(
-      docs,
-      [&] {
-        fs::rename(docs.internal / "sub", docs.box.root / "sub.moved");
-        fs::create_directory_symlink(outside, docs.internal / "sub");
-      },
+      docs, [&] { SwapForLink(docs.internal / "sub", docs.box.root / "sub.moved", outside); },
       InputStep{menuPrompt, {}, "X\n\n"});
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_TRUE(fs::exists(docs.box.Trash() / "files" / "x.txt"));
@@ -221,8 +219,7 @@ TEST(SwappedAtTheMenu, ASourceOrItsFolderMadeALinkIsNotCopied) {
       [&] {
         fs::remove(docs.internal / "a.txt");
         fs::create_symlink(outside / "a.txt", docs.internal / "a.txt");
-        fs::rename(docs.internal / "sub", docs.box.root / "sub.moved");
-        fs::create_directory_symlink(outside, docs.internal / "sub");
+        SwapForLink(docs.internal / "sub", docs.box.root / "sub.moved", outside);
       },
       "CM\n\n");
   EXPECT_EQ(result.status, 0) << result.errors;
@@ -240,11 +237,7 @@ TEST(SwappedAtTheMenu, ATargetFolderMadeALinkIsNeverWrittenThrough) {
   fs::path outside = docs.box.root / "outside";
   Put(outside / "u.txt", "outside");
   auto result = RunChangingAtMenu(
-      docs,
-      [&] {
-        fs::rename(docs.extra / "sub", docs.box.root / "sub.moved");
-        fs::create_directory_symlink(outside, docs.extra / "sub");
-      },
+      docs, [&] { SwapForLink(docs.extra / "sub", docs.box.root / "sub.moved", outside); },
       "CM\n\n\n");
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_TRUE(Has(result, "NB: operation failed (new folder cannot created)")) << result.output;
