@@ -33,7 +33,8 @@ int Fail(int errorNumber) {
 }
 
 FolderIdentity IdentityOf(const struct stat& status) {
-  return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+  return {.volume = static_cast<uint64_t>(status.st_dev),
+          .file = static_cast<uint64_t>(status.st_ino)};
 }
 
 // A root opened once: a batch copies many files below the same few roots.

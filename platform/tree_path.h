@@ -9,11 +9,12 @@
 // at the moment of the call, never from what the scan saw.
 
 // What a folder was when the scan listed it: the same folder on the same
-// volume (device and file number on POSIX; volume serial and file index on
-// Windows). A zero identity was never taken and matches no folder.
+// volume. A zero identity was never taken and matches no folder.
 struct FolderIdentity {
-  uint64_t volume = 0;
-  uint64_t file = 0;
+  uint64_t volume = 0;    // POSIX: the device number; Windows: the volume serial
+  uint64_t mount = 0;     // POSIX: the mount's unique id, 0 where the system gives none
+  uint64_t fileHigh = 0;  // Windows: the high half of the 128-bit file id
+  uint64_t file = 0;      // POSIX: the inode number; Windows: the low half of the file id
   auto operator<=>(const FolderIdentity&) const = default;
 };
 

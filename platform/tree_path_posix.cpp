@@ -19,5 +19,6 @@ FolderIdentity IdentifyFolder(const std::string& folder) {
     return {};
   }
   // A file number of 0 would read as "never taken"; no folder has it.
-  return FolderIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+  return FolderIdentity{.volume = static_cast<uint64_t>(status.st_dev),
+                        .file = static_cast<uint64_t>(status.st_ino)};
 }

@@ -16,7 +16,8 @@ FolderIdentity IdentityOfFolder(HANDLE handle) {
   uint64_t file =
       static_cast<uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
   // The volume serial is 32 bits; the high bit marks an identity as taken.
-  return FolderIdentity{uint64_t{1} << 63 | information.dwVolumeSerialNumber, file};
+  return FolderIdentity{.volume = uint64_t{1} << 63 | information.dwVolumeSerialNumber,
+                        .file = file};
 }
 
 FolderIdentity IdentifyFolder(const std::string& folder) {
