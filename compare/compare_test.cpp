@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <deque>
 #include <string>
@@ -108,26 +109,147 @@ RunRecord Sides(std::vector<FileEntry> internal, std::vector<FileEntry> extra) {
   return run;
 }
 
-TEST(CompareSides, CaseOnlyDuplicatesOnTheInternalSidePairWithTheSameFile) {
-  RunRecord run =
-      Sides({File("\\Docs\\A.TXT"), File("\\docs\\a.txt", 20)}, {File("\\DOCS\\a.Txt")});
-  CompareSides(run);
-  EXPECT_EQ(run.resultLists.equalCount, 1);
-  EXPECT_EQ(Paths(run.resultLists.updatedInternal), (std::vector<std::string>{"\\docs\\a.txt"}));
-  EXPECT_TRUE(run.resultLists.newInternal.empty());
-  EXPECT_TRUE(run.resultLists.newExtra.empty());
-  EXPECT_TRUE(run.extraFiles[0].matched);
+// A file shown with its pair number when that is not 1.
+std::string Shown(int32_t pairNo, std::string_view relPath) {
+  return (pairNo == 1 ? "" : std::to_string(pairNo) + ":") + std::string(relPath);
 }
 
-TEST(CompareSides, TheFirstOfCaseOnlyExtraDuplicatesIsThePartnerAndTheSecondIsNotNew) {
-  RunRecord run =
-      Sides({File("\\a.txt", 20)}, {File("\\b.txt"), File("\\A.txt"), File("\\a.TXT", 40)});
-  CompareSides(run);
-  EXPECT_EQ(Paths(run.resultLists.updatedInternal), (std::vector<std::string>{"\\a.txt"}));
-  EXPECT_TRUE(run.resultLists.updatedExtra.empty());
-  EXPECT_EQ(Paths(run.resultLists.newExtra), (std::vector<std::string>{"\\b.txt"}));
-  EXPECT_TRUE(run.extraFiles[1].matched);
-  EXPECT_FALSE(run.extraFiles[2].matched);
+// Names that differ only in case. Every internal file is a minute newer, so
+// each pair shows as an updated internal file with its partner.
+TEST(FillResultLists, NamesThatDifferOnlyInCasePairByExactNameOrNotAtAll) {
+  struct Case {
+    const char* what;
+    std::vector<FileEntry> internal, extra;
+    std::vector<std::string> pairs;    // internal>extra, sorted
+    std::vector<std::string> leftOut;  // one line a key: internal files, then extramemory files
+    std::vector<std::string> newInternal = {}, newExtra = {};
+  };
+  auto in = [](std::string relPath, int32_t pairNo = 1) { return File(relPath, 60, 100, pairNo); };
+  auto ex = [](std::string relPath, int32_t pairNo = 1) { return File(relPath, 0, 100, pairNo); };
+  const std::vector<Case> cases = {
+      {"one name a side, in another case",
+       {in("\\a.txt")},
+       {ex("\\A.TXT")},
+       {"\\a.txt>\\A.TXT"},
+       {}},
+      {"1 against 2, one of them the same name",
+       {in("\\a.txt")},
+       {ex("\\A.txt"), ex("\\a.txt")},
+       {"\\a.txt>\\a.txt"},
+       {"\\A.txt"}},
+      {"1 against 2, neither the same name",
+       {in("\\a.txt")},
+       {ex("\\A.txt"), ex("\\a.TXT")},
+       {},
+       {"\\a.txt \\A.txt \\a.TXT"}},
+      {"2 against 1, one of them the same name",
+       {in("\\A.txt"), in("\\a.txt")},
+       {ex("\\a.txt")},
+       {"\\a.txt>\\a.txt"},
+       {"\\A.txt"}},
+      {"2 against 1, neither the same name: no one-to-many pair",
+       {in("\\A.txt"), in("\\a.txt")},
+       {ex("\\a.TXT")},
+       {},
+       {"\\A.txt \\a.txt \\a.TXT"}},
+      {"2 against 2, both the same names",
+       {in("\\A.txt"), in("\\a.txt")},
+       {ex("\\a.txt"), ex("\\A.txt")},
+       {"\\A.txt>\\A.txt", "\\a.txt>\\a.txt"},
+       {}},
+      {"2 against 2, one the same name: the rest do not pair",
+       {in("\\A.txt"), in("\\a.txt")},
+       {ex("\\a.TXT"), ex("\\a.txt")},
+       {"\\a.txt>\\a.txt"},
+       {"\\A.txt \\a.TXT"}},
+      {"2 against 2, no same name",
+       {in("\\A.txt"), in("\\a.txt")},
+       {ex("\\A.TXT"), ex("\\a.TXT")},
+       {},
+       {"\\A.txt \\a.txt \\A.TXT \\a.TXT"}},
+      {"3 against 1",
+       {in("\\A.txt"), in("\\a.TXT"), in("\\a.txt")},
+       {ex("\\a.TXT")},
+       {"\\a.TXT>\\a.TXT"},
+       {"\\A.txt \\a.txt"}},
+      {"folders that differ only in case",
+       {in("\\Docs\\a.txt")},
+       {ex("\\docs\\a.txt"), ex("\\Docs\\a.txt")},
+       {"\\Docs\\a.txt>\\Docs\\a.txt"},
+       {"\\docs\\a.txt"}},
+      {"case outside ASCII",  // Ärger, ärger
+       {in("\\\xc3\x84rger.txt")},
+       {ex("\\\xc3\xa4rger.txt"), ex("\\\xc3\x84rger.txt")},
+       {"\\\xc3\x84rger.txt>\\\xc3\x84rger.txt"},
+       {"\\\xc3\xa4rger.txt"}},
+      {"the same key in another pair pairs on its own",
+       {in("\\a.txt"), in("\\a.txt", 2)},
+       {ex("\\A.TXT", 2), ex("\\A.txt"), ex("\\a.txt")},
+       {"2:\\a.txt>2:\\A.TXT", "\\a.txt>\\a.txt"},
+       {"\\A.txt"}},
+      {"several keys, one line each in the order of the internal side",
+       {in("\\b.txt"), in("\\c.txt"), in("\\a.txt"), in("\\B.txt", 2)},
+       {ex("\\A.txt"), ex("\\a.TXT"), ex("\\c.txt"), ex("\\B.txt"), ex("\\b.TXT"), ex("\\b.txt", 2),
+        ex("\\b.TXT", 2), ex("\\x.txt")},
+       {"\\c.txt>\\c.txt"},
+       {"\\b.txt \\B.txt \\b.TXT", "\\a.txt \\A.txt \\a.TXT", "2:\\B.txt 2:\\b.txt 2:\\b.TXT"},
+       {},
+       {"\\x.txt"}},
+      {"several names and nothing on the other side: all new",
+       {in("\\x"), in("\\X")},
+       {ex("\\y"), ex("\\Y")},
+       {},
+       {},
+       {"\\x", "\\X"},
+       {"\\y", "\\Y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunRecord run = Sides(c.internal, c.extra);
+    std::vector<CaseTwinsLeftOut> leftOut;
+    ASSERT_TRUE(FillResultLists(run, resultCapacity, &leftOut));
+    const ResultLists& lists = run.resultLists;
+    std::vector<std::string> pairs, leftOutLines;
+    for (const ResultEntry& entry : lists.updatedInternal) {
+      pairs.push_back(Shown(entry.pairNo, entry.relPath) + ">" +
+                      Shown(entry.pairNo, entry.partnerPath));
+    }
+    std::sort(pairs.begin(), pairs.end());
+    for (const CaseTwinsLeftOut& key : leftOut) {
+      std::string line;
+      for (const auto* paths : {&key.internalPaths, &key.extraPaths}) {
+        for (std::string_view path : *paths) {
+          line += (line.empty() ? "" : " ") + Shown(key.pairNo, path);
+        }
+      }
+      leftOutLines.push_back(line);
+    }
+    EXPECT_EQ(pairs, c.pairs);
+    EXPECT_EQ(leftOutLines, c.leftOut);
+    EXPECT_EQ(Paths(lists.newInternal), c.newInternal);
+    EXPECT_EQ(Paths(lists.newExtra), c.newExtra);
+    EXPECT_TRUE(lists.updatedExtra.empty());
+    // A paired extramemory file is marked, and no other.
+    size_t matched = 0;
+    for (const FileEntry& extra : run.extraFiles) matched += extra.matched ? 1 : 0;
+    EXPECT_EQ(matched, c.pairs.size());
+  }
+}
+
+// A file left out is neither equal nor in conflict, and is offered for no copy.
+TEST(FillResultLists, FilesLeftOutCountAsNothing) {
+  RunRecord run = Sides({File("\\a.txt"), File("\\A.txt", 0, 7), File("\\B.txt", 60)},
+                        {File("\\a.txt"), File("\\b.txt", 60), File("\\b.TXT")});
+  std::vector<CaseTwinsLeftOut> leftOut;
+  ASSERT_TRUE(FillResultLists(run, resultCapacity, &leftOut));
+  const ResultLists& lists = run.resultLists;
+  EXPECT_EQ(lists.equalCount, 1);
+  EXPECT_TRUE(lists.conflicts.empty());
+  EXPECT_TRUE(lists.updatedInternal.empty());
+  EXPECT_TRUE(lists.updatedExtra.empty());
+  EXPECT_TRUE(lists.newInternal.empty());
+  EXPECT_TRUE(lists.newExtra.empty());
+  EXPECT_EQ(leftOut.size(), 2u);
 }
 
 TEST(CompareSides, UnpairedExtraDuplicatesAreAllNew) {
@@ -254,6 +376,13 @@ TEST(PartnerSearch, MatchesTheLinearSearchOnManyCollidingKeys) {
     }
     return -1;
   };
+  // Every entry after the first of its key is named with that first one.
+  std::vector<std::pair<uint32_t, uint32_t>> later;
+  for (size_t i = 0; i < extraFiles.size(); ++i) {
+    const auto first = static_cast<size_t>(linear(extraFiles[i].pairNo, keys[i]));
+    if (first != i) later.emplace_back(first, i);
+  }
+  EXPECT_EQ(index.laterOfKey, later);
   int found = 0;
   for (int i = 0; i < 2000; ++i) {
     const int32_t pairNo = 1 + i % 3;

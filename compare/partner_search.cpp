@@ -37,7 +37,7 @@ PartnerIndex IndexExtraFiles(const std::vector<FileEntry>& extraFiles) {
   // At most half the slots are used.
   uint64_t size = 16;
   while (size < 2 * extraFiles.size()) size *= 2;
-  PartnerIndex index{extraFiles, {}, std::vector<uint32_t>(size, 0), size - 1};
+  PartnerIndex index{extraFiles, {}, std::vector<uint32_t>(size, 0), size - 1, {}};
   index.hashChecks.reserve(extraFiles.size());
   for (size_t i = 0; i < extraFiles.size(); ++i) {
     const std::string key = PairingKey(extraFiles[i].relPath);
@@ -45,7 +45,11 @@ PartnerIndex IndexExtraFiles(const std::vector<FileEntry>& extraFiles) {
     index.hashChecks.push_back(HashCheck(hash));
     const uint64_t slot = SlotOf(index, extraFiles[i].pairNo, key, hash);
     // A later entry with the same key never replaces the first.
-    if (index.slots[slot] == 0) index.slots[slot] = static_cast<uint32_t>(i + 1);
+    if (index.slots[slot] == 0) {
+      index.slots[slot] = static_cast<uint32_t>(i + 1);
+    } else {
+      index.laterOfKey.emplace_back(index.slots[slot] - 1, static_cast<uint32_t>(i));
+    }
   }
   return index;
 }

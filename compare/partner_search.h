@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pairing/run_record.h"
@@ -20,6 +21,10 @@ struct PartnerIndex {
   std::vector<uint32_t> hashChecks;  // the high 32 bits of each entry's key hash, in table order
   std::vector<uint32_t> slots;
   uint64_t slotMask = 0;
+  // Each entry that is not the first of its key, with that first entry:
+  // (first, later), in table order. Empty unless the side holds a key under
+  // several names.
+  std::vector<std::pair<uint32_t, uint32_t>> laterOfKey;
 };
 
 PartnerIndex IndexExtraFiles(const std::vector<FileEntry>& extraFiles);

@@ -34,12 +34,17 @@ bool SourceIsRegularFile(const std::string& source, FILETIME& lastWrite) {
 }
 
 // What may stand at the target: nothing for a new file; for a partner, a
-// file that an overwrite replaces (no folder or link, not read-only or
-// hidden), or nothing when it went meanwhile.
+// file of its own name that an overwrite replaces (no folder or link, not
+// read-only or hidden), or nothing when it went meanwhile. A disk that tells
+// case apart, seen through a lookup that does not (Wine, a share of such a
+// disk), may hold A.txt beside the partner a.txt; once the partner went, its
+// name finds A.txt, which is no partner.
 bool TargetCanBeWritten(const std::string& target, CopyTarget kind) {
   DWORD attributes = 0, reparseTag = 0;
-  if (!EntryAttributes(target, attributes, reparseTag)) return true;
+  std::string name;
+  if (!EntryAttributes(target, attributes, reparseTag, &name)) return true;
   if (kind == CopyTarget::New) return Fail(ERROR_FILE_EXISTS);
+  if (name != target.substr(target.rfind('\\') + 1)) return Fail(ERROR_FILE_NOT_FOUND);
   constexpr DWORD refused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
   return (IsRegularFile(attributes, reparseTag) && (attributes & refused) == 0) ||
          Fail(ERROR_ACCESS_DENIED);

@@ -72,13 +72,15 @@ bool IsLink(DWORD attributes, DWORD reparseTag) {
          (reparseTag == IO_REPARSE_TAG_MOUNT_POINT || reparseTag == IO_REPARSE_TAG_SYMLINK);
 }
 
-bool EntryAttributes(const std::string& path, DWORD& attributes, DWORD& reparseTag) {
+bool EntryAttributes(const std::string& path, DWORD& attributes, DWORD& reparseTag,
+                     std::string* name) {
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirst(path, found);
   if (search == INVALID_HANDLE_VALUE) return FailWithLastError();
   FindClose(search);
   attributes = found.dwFileAttributes;
   reparseTag = found.dwReserved0;
+  if (name != nullptr) *name = Narrow(found.cFileName);
   return true;
 }
 

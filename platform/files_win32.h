@@ -8,8 +8,10 @@
 // deduplicated files) are ordinary files and folders to the user.
 bool IsLink(DWORD attributes, DWORD reparseTag);
 
-// The attributes and reparse tag of the entry itself, as its folder lists it.
-bool EntryAttributes(const std::string& path, DWORD& attributes, DWORD& reparseTag);
+// The attributes and reparse tag of the entry itself, as its folder lists it;
+// name, when given, gets the entry's name as listed.
+bool EntryAttributes(const std::string& path, DWORD& attributes, DWORD& reparseTag,
+                     std::string* name = nullptr);
 
 // Opens a file of the name itself, never through a link: a folder or a link
 // of the name fails with SystemErrorText set, as any failure to open.

@@ -344,6 +344,127 @@ TEST(TargetName, SetIdAndStickyBitsAreNotCopied) {
   EXPECT_EQ(status.st_mode & 07777, 0755u);
 }
 
+// ----------------------------------- names that differ only in case
+
+// A folder of the host can hold A.txt and a.txt, and Wine lists both: each
+// file pairs with its own name, and a name left over is written by no copy.
+TEST(CaseTwins, EachFilePairsWithItsOwnNameAndALeftOutOneIsNeverWritten) {
+  struct File {
+    const char* name;
+    const char* content;
+    bool newer = false;
+  };
+  struct Case {
+    const char* what;
+    std::vector<File> internal, extra;
+    std::string symbols;                          // typed at the menu
+    std::vector<std::string> notices;             // below the comparing line
+    std::vector<File> internalAfter, extraAfter;  // every file of the folder
+  };
+  const Case cases[] = {
+      {"a newer file goes over its own name, not over its twin",
+       {{"a.txt", "new a", true}},
+       {{"A.txt", "twin A"}, {"a.txt", "old a"}},
+       "CM\n",
+       {"Names that differ only in case are left out: E:\\Docs\\A.txt"},
+       {{"a.txt", "new a"}},
+       {{"A.txt", "twin A"}, {"a.txt", "new a"}}},
+      {"the same the other way",
+       {{"A.txt", "twin A"}, {"a.txt", "old a"}},
+       {{"a.txt", "new a", true}},
+       "MC\n",
+       {"Names that differ only in case are left out: C:\\Docs\\A.txt"},
+       {{"A.txt", "twin A"}, {"a.txt", "new a"}},
+       {{"a.txt", "new a"}}},
+      {"two pairs of the same key, one copied each way",
+       {{"A.txt", "new A", true}, {"a.txt", "old a"}},
+       {{"A.txt", "old A"}, {"a.txt", "new a", true}},
+       "CM\nMC\n",
+       {},
+       {{"A.txt", "new A"}, {"a.txt", "new a"}},
+       {{"A.txt", "new A"}, {"a.txt", "new a"}}},
+      {"no name the same on both sides: nothing pairs, nothing to do",
+       {{"a.txt", "new a", true}},
+       {{"A.txt", "twin A"}, {"a.TXT", "twin a"}},
+       "",
+       {"Names that differ only in case are left out: C:\\Docs\\a.txt, E:\\Docs\\A.txt, "
+        "E:\\Docs\\a.TXT"},
+       {{"a.txt", "new a"}},
+       {{"A.txt", "twin A"}, {"a.TXT", "twin a"}}},
+  };
+  auto contents = [](const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const std::string& name : Names(folder)) {
+      found.push_back(name + ": " + ReadFile(folder / name));
+    }
+    return found;
+  };
+  auto expected = [](const std::vector<File>& files) {
+    std::vector<std::string> found;
+    for (const File& file : files) found.push_back(std::string(file.name) + ": " + file.content);
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FolderPair docs;
+    for (auto [files, folder] : {std::pair{&c.internal, docs.internal}, {&c.extra, docs.extra}}) {
+      for (const File& file : *files) {
+        Put(folder / file.name, file.content, file.newer ? newer : baseTime);
+      }
+    }
+    auto result = docs.Run("S" + c.symbols + "\n");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output.find("NB:"), std::string::npos) << result.output;
+    EXPECT_EQ(Head(From(result.Lines(), "Comparing the files ..."), c.notices.size() + 2),
+              Cat({{"Comparing the files ..."}, c.notices, {""}}))
+        << result.output;
+    // Never new, so never offered for deletion.
+    EXPECT_TRUE(Has(result, "0 new files on the internal disk (C):")) << result.output;
+    EXPECT_TRUE(Has(result, "0 new files in the extramemory (M):")) << result.output;
+    EXPECT_EQ(contents(docs.internal), expected(c.internalAfter));
+    EXPECT_EQ(contents(docs.extra), expected(c.extraAfter));
+  }
+}
+
+// New on one side and copied to a folder that holds neither name: each name
+// gets its own file, or its copy fails where the target takes the two names
+// for one; never does one land on the other.
+TEST(CaseTwins, NewFilesThatDifferOnlyInCaseNeverLandOnEachOther) {
+  FolderPair docs;
+  Put(docs.internal / "A.txt", "A");
+  Put(docs.internal / "a.txt", "a");
+  fs::create_directories(docs.extra);
+  auto result = docs.Run("SCM\n\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_TRUE(Has(result, "2 new files on the internal disk (C):")) << result.output;
+  for (const std::string name : {"A.txt", "a.txt"}) {
+    if (fs::exists(docs.extra / name)) {
+      EXPECT_EQ(ReadFile(docs.extra / name), name.substr(0, 1)) << name;
+    } else {
+      ExpectFailedCopy(result, docs, "C:\\Docs\\" + name);
+    }
+  }
+  if (!OnWine()) {
+    EXPECT_EQ(Names(docs.extra), (std::vector<std::string>{"A.txt", "a.txt"}));
+  }
+}
+
+// Where the lookup ignores case (Wine, a share of a Linux disk), the name of
+// a partner that went finds its twin.
+TEST(CaseTwins, APartnerGoneAtTheMenuIsNotReplacedByItsTwin) {
+  FolderPair docs;
+  Put(docs.internal / "a.txt", "new a", newer);
+  Put(docs.extra / "A.txt", "twin A");
+  Put(docs.extra / "a.txt", "old a");
+  auto result = RunChangingAtMenu(
+      docs, [&] { fs::remove(docs.extra / "a.txt"); }, "CM\n\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  ExpectFailedCopy(result, docs, "C:\\Docs\\a.txt");
+  EXPECT_EQ(Names(docs.extra), std::vector<std::string>{"A.txt"});
+  EXPECT_EQ(ReadFile(docs.extra / "A.txt"), "twin A");
+}
+
 // ------------------------------------------- folders in another case
 
 // The pairing takes names as a case-insensitive disk does; on a POSIX folder
