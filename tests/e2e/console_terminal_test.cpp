@@ -75,7 +75,7 @@ TEST(ConsoleTerminal, PipedOutputHoldsNoControlSequence) {
   Sandbox box;
   box.Drive('E');
   auto result = e2e::Run(box, {"E:\\"}, "\n");
-  ASSERT_EQ(result.status, 0) << result.errors;
+  ASSERT_TRUE(EndedOnItsOwn(result)) << result.status << result.errors;
   EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
   EXPECT_EQ(result.output.find('\a'), std::string::npos) << result.output;
 }
@@ -84,7 +84,7 @@ TEST(ConsoleTerminal, ControlCharactersOfANameShowAsQuestionMarks) {
   if (OnWine()) GTEST_SKIP() << "under Wine the argument ends at its escape character";
   Sandbox box;
   auto result = e2e::Run(box, {"E:\\No\x1b[2J\apart"}, "\n");
-  ASSERT_EQ(result.status, 0) << result.errors;
+  ASSERT_EQ(result.status, StoppedStatus()) << result.errors;
   EXPECT_NE(result.output.find("E:\\No?[2J?part\n"), std::string::npos) << result.output;
   EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
 }
@@ -136,7 +136,7 @@ TEST(ConsoleTerminal, HelpBeginsOnScreenAndThePromptComesBelowIt) {
   Sandbox box;
   const int rows = 24;
   auto result = RunInTerminal(box, {}, {"\r"}, rows);
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, StoppedStatus()) << result.output;
   TerminalScreen screen = ScreenAfter(result.output, rows);
   EXPECT_TRUE(screen.rows[0].starts_with("Date and time: ")) << result.output;
   EXPECT_EQ(screen.rows[2],

@@ -23,6 +23,8 @@ namespace e2e {
 
 namespace {
 
+constexpr int sanitizerStatus = 99;
+
 std::string EnvOr(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : fallback;
@@ -139,10 +141,14 @@ std::vector<std::string> Environment(Sandbox& box) {
       "LC_ALL=C",
       "TERM=xterm",
   };
-  // Keep the sanitizers' settings of the test run.
+  // Keep the sanitizers' settings of the test run; a report ends the program
+  // with a status that none of its own ends gives.
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    std::string value = EnvOr(name, "");
+    env.push_back(std::string(name) + "=" + value + (value.empty() ? "" : ":") +
+                  "exitcode=" + std::to_string(sanitizerStatus));
   }
+
   for (char letter : box.drives) {
     env.push_back(std::string("TWINFOLD_DRIVE_") + letter + "=" +
                   (box.root / (std::string("drive_") + letter)).string());
@@ -215,6 +221,18 @@ void DropCarriageReturns(std::string& text) {
 
 bool OnWine() {
   return !EnvOr("TWINFOLD_E2E_WINE", "").empty();
+}
+
+int StoppedStatus() {
+  return OnWine() ? 0 : 1;
+}
+
+int SignalledStatus(int signalNumber) {
+  return OnWine() ? 0 : 128 + signalNumber;
+}
+
+bool EndedOnItsOwn(const RunResult& result) {
+  return !result.timedOut && (result.status == 0 || result.status == StoppedStatus());
 }
 
 Sandbox::Sandbox() {

@@ -51,6 +51,15 @@ struct RunResult {
   std::vector<std::string> Lines() const;
 };
 
+// Exit statuses: the POSIX program ends a run with 0 at its normal end, 1 at
+// every other end and 128 + N after signal N; Twinfold.exe with 0 at each.
+// A sanitizer's report ends the program with a status of neither kind.
+int StoppedStatus();
+int SignalledStatus(int signalNumber);
+// The run ended at one of its own ends, normal or not: no crash, no
+// sanitizer report, no timeout.
+bool EndedOnItsOwn(const RunResult& result);
+
 // Two empty namesakes C:\<name> and E:\<name> in a sandbox of their own.
 struct FolderPair {
   explicit FolderPair(const std::string& name = "Docs");
