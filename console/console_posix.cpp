@@ -42,6 +42,7 @@ uint8_t textAttribute = 0;
 std::string output;   // written but not yet flushed
 std::string pending;  // bytes read from standard input but not yet taken
 termios startMode{};  // the terminal's mode before the run, given back at its end
+termios keyMode{};    // the mode between line reads
 bool terminalQuietened = false;
 bool sequencesSent = false;  // colours to give back at the end
 bool titlePushed = false;
@@ -111,33 +112,27 @@ void SetTerminalMode(const termios& mode) {
   tcsetattr(STDIN_FILENO, TCSANOW, &mode);
 }
 
-// Keys one by one as typed: no line mode, no echo, no signals (Ctrl+C is 3),
-// no flow control, CR not turned into LF. minBytes 0 makes reads return at
-// once.
-termios RawMode(termios mode, cc_t minBytes) {
+// The mode of the whole run but its line reads: keys one by one as typed,
+// never echoed, whether the program reads them now or later (a key pressed
+// during a copy); no flow control, CR not turned into LF. Ctrl+C interrupts
+// as the terminal was set to before the run.
+termios KeyMode(termios mode) {
   mode.c_iflag &=
       ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  mode.c_cc[VMIN] = minBytes;
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   return mode;
 }
 
 uint8_t ReadTerminalKey() {
   uint8_t result = 0;
-  if (TakePendingKey(pending, false, result)) return result;
-  termios saved = TerminalMode();
-  SetTerminalMode(RawMode(saved, 1));
   while (!TakePendingKey(pending, false, result)) {
     // Pending holds the start of a sequence: its rest comes at once or never.
     ReadOutcome outcome = ReadInput(pending.empty() ? -1 : sequenceWaitMs);
-    if (outcome == ReadOutcome::ended) {
-      SetTerminalMode(saved);
-      EndRun();
-    }
+    if (outcome == ReadOutcome::ended) EndRun();
     if (outcome == ReadOutcome::timedOut && TakePendingKey(pending, true, result)) break;
   }
-  SetTerminalMode(saved);
   return result;
 }
 
@@ -150,14 +145,10 @@ uint8_t ReadPipedByte() {
   return byte;
 }
 
-// Moves everything the terminal holds into pending without waiting; typed
-// text that the line mode still holds back becomes readable outside it.
+// Moves everything the terminal holds into pending without waiting.
 void TakeTypedAhead() {
-  termios saved = TerminalMode();
-  SetTerminalMode(RawMode(saved, 0));
   while (ReadInput(0) == ReadOutcome::bytes) {
   }
-  SetTerminalMode(saved);
 }
 
 // The rest of the line in the terminal's line mode, with echo.
@@ -168,14 +159,14 @@ std::string ReadTerminalLine() {
   bool ended = TakeTypedLineStart(pending, line, echo);
   if (outputIsTerminal) WriteAll(STDOUT_FILENO, echo);
   if (ended) return line;
-  termios saved = TerminalMode();
-  termios lineMode = saved;
+  // The terminal's own line mode, with echo, for this line alone.
+  termios lineMode = startMode;
   lineMode.c_lflag |= ICANON | ECHO;
   lineMode.c_iflag |= ICRNL;
   SetTerminalMode(lineMode);
   while (true) {
     if (ReadInput(-1) == ReadOutcome::ended) {
-      SetTerminalMode(saved);
+      SetTerminalMode(keyMode);
       EndRun();
     }
     size_t end = pending.find('\n');
@@ -184,7 +175,7 @@ std::string ReadTerminalLine() {
     pending.erase(0, end + 1);
     break;
   }
-  SetTerminalMode(saved);
+  SetTerminalMode(keyMode);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
@@ -220,20 +211,16 @@ bool Opened(int fd, bool forWriting) {
   return false;
 }
 
-// Between reads the terminal echoes nothing, as a console does not show keys
-// pressed during a copy; Ctrl+C still interrupts there. The start mode comes
-// back at every end of the process (RestoreConsole).
+// One mode from the start to the end of the run, left only for a line read,
+// so that no key is ever echoed or held back by a line mode, as a console
+// does not show keys pressed during a copy. The start mode comes back at
+// every end of the process (RestoreConsole).
 void QuietenTerminal() {
   startMode = TerminalMode();
   terminalQuietened = true;
   atexit(RestoreConsole);
-  // Keys arrive as typed, also between reads: no line editing, no CR to LF.
-  termios quiet = startMode;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-  quiet.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
-  quiet.c_cc[VMIN] = 1;
-  quiet.c_cc[VTIME] = 0;
-  SetTerminalMode(quiet);
+  keyMode = KeyMode(startMode);
+  SetTerminalMode(keyMode);
 }
 
 }  // namespace

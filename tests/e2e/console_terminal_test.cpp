@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -21,18 +22,17 @@ struct KeyCase {
 const KeyCase keyCases[] = {
     {"\x1bOP", "\x1bOP", {"waiting no key 0", "waiting no key 59"}},         // F1
     {"\x1b[1;5A", "\x1b[1;5A", {"waiting no key 0", "waiting no key 141"}},  // Ctrl+Up
-    {"\x1b\x1bOP", nullptr, {"waiting no key 0", "waiting no key 104"}},     // Alt+F1 (2)
+    {"\x1b\x1bOP", nullptr, {"waiting no key 0", "waiting no key 104"}},     // Alt+F1 (1)
     {"\x1b[1;3P", "\x1b[1;3P", {"waiting no key 0", "waiting no key 104"}},  // Alt+F1
     {"\x1b[3~", "\x1b[3~", {"waiting no key 0", "waiting no key 83"}},       // Delete
-    {"\x03", nullptr, {"waiting no key 3"}},                                 // Ctrl+C (1)
     {"\x1b", "\x1b", {"waiting no key 27"}},                                 // Esc alone
     {"ab", "ab", {"waiting no key 97", "waiting yes key 98"}},               // two at once
-    {"\033a", nullptr, {"waiting no key 0", "waiting no key 30"}},           // Alt+A (2)
+    {"\033a", nullptr, {"waiting no key 0", "waiting no key 30"}},           // Alt+A (1)
     {"qhi", "qhi", {"waiting no key 113"}},  // q, then the start of a line
     {"!\r", "!\r", {"line [hi!]"}},          // the rest of that line
 };
-// (1) Wine's terminal console leaves Ctrl+C to the terminal, which stops the program.
-// (2) Wine's console does not read an Esc before a key as Alt.
+// (1) Wine's console does not read an Esc before a key as Alt.
+// Ctrl+C is no key on a terminal: it interrupts the run (ExitStatus tests).
 
 TEST(ConsoleTerminal, KeysGiveTheCodesOfTheKeyTable) {
   std::vector<std::string> keys, expected;
@@ -203,6 +203,38 @@ TEST(ConsoleTerminal, ALongCopyShowsItsProgressAtTheEndOfItsLineUntilDone) {
     if (row == copy.line) ++shown;
   }
   EXPECT_EQ(shown, 1) << result.output;
+}
+
+TEST(ConsoleTerminal, EscDuringACopyIsAlwaysSeenAndNeverEchoed) {
+  if (OnWine()) GTEST_SKIP() << "the Windows console's own sequences differ";
+  for (int run = 1; run <= 10; ++run) {
+    SCOPED_TRACE(run);
+    FolderPair docs;
+    // Sparse, so that it costs no disk and yet takes a while to copy.
+    Put(docs.internal / "big.bin", "");
+    fs::resize_file(docs.internal / "big.bin", uintmax_t{64} << 20);
+    SetModified(docs.internal / "big.bin", baseTime);
+    Put(docs.internal / "next.txt", "next");
+    const int rows = 40;
+    auto result =
+        RunInTerminal(docs.box, {"E:\\Docs"},
+                      std::vector<KeysAfter>{{"press S: ", "N"},
+                                             {"control symbols: ", "CM\r"},
+                                             {" 1) big.bin : 64 MB", "\x1b", uintmax_t{16} << 20},
+                                             {"Press ENTER to close the program!", "\r"}},
+                      rows, 60);
+    EXPECT_EQ(result.status, StoppedStatus()) << result.output;
+    TerminalScreen screen = ScreenAfter(result.output, rows);
+    auto line = std::find(screen.rows.begin(), screen.rows.end(), " 1) big.bin : 64 MB");
+    // The batch looks before each file, once its line is out.
+    ASSERT_GE(std::distance(line, screen.rows.end()), 4) << result.output;
+    EXPECT_EQ(line[1], " 2) next.txt : 0.004 KB") << result.output;
+    EXPECT_EQ(line[2], "ESCAPE") << result.output;
+    EXPECT_EQ(line[3], "Press ENTER to close the program!") << result.output;
+    EXPECT_EQ(result.output.find("^["), std::string::npos) << result.output;
+    EXPECT_TRUE(fs::exists(docs.extra / "big.bin"));
+    EXPECT_FALSE(fs::exists(docs.extra / "next.txt"));
+  }
 }
 
 TEST(ConsoleTerminal, AnEnterTypedDuringTheCopyDoesNotAnswerTheClosingWait) {

@@ -45,6 +45,31 @@ TEST(ExitStatus, ZeroOnlyAtTheNormalEnd) {
   }
 }
 
+TEST(ExitStatus, CtrlCAtAKeyQuestionEndsTheRunAsAnInterruption) {
+  if (OnWine()) GTEST_SKIP() << "Ctrl+C at a Windows key read is character 3";
+  struct Case {
+    const char* name;
+    std::vector<KeysAfter> steps;
+  } cases[] = {
+      {"subfolder question", {{questionPrompt, "\x03"}}},
+      {"deletion question",
+       {{questionPrompt, "S"}, {"control symbols: ", "C0\r"}, {"d, r, a or x? ", "\x03"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FolderPair docs;
+    Put(docs.internal / "new.txt", "new");
+    auto result = RunInTerminal(docs.box, {"E:\\Docs"}, c.steps, 40, 20);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.status, SignalledStatus(SIGINT)) << result.output;
+    // Asked once: the key ended the run instead of being passed over.
+    std::string plain = Plain(result.output);
+    const std::string& question = c.steps.back().after;
+    EXPECT_EQ(plain.find(question), plain.rfind(question)) << plain;
+    EXPECT_EQ(plain.find("all done"), std::string::npos) << plain;
+  }
+}
+
 TEST(ProgramInfo, HelpTellsTheDrivesOfThisRunAndEndsAtOnce) {
   if (OnWine()) GTEST_SKIP() << "Twinfold.exe takes every argument as a dragged item";
   Sandbox box;

@@ -417,6 +417,29 @@ RunResult RunInSteps(Sandbox& box, const std::vector<std::string>& args,
 
 namespace {
 
+// The bytes the process has read so far, by any call; 0 when unknown.
+uint64_t BytesRead(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  uint64_t value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:") return value;
+  }
+  return 0;
+}
+
+// Stops the process once it has read count bytes more than now; false when
+// it could not be stopped before the deadline.
+bool HoldAfterReading(pid_t pid, uint64_t count, std::chrono::steady_clock::time_point deadline) {
+  uint64_t start = BytesRead(pid);
+  while (BytesRead(pid) < start + count) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  int status = 0;
+  return kill(pid, SIGSTOP) == 0 && waitpid(pid, &status, WUNTRACED) == pid;
+}
+
 RunResult RunStepsInTerminal(Sandbox& box, const std::vector<std::string>& args,
                              const std::vector<KeysAfter>& steps, int rows, int timeoutSeconds,
                              const std::string& program) {
@@ -433,9 +456,12 @@ RunResult RunStepsInTerminal(Sandbox& box, const std::vector<std::string>& args,
 
   RunResult result;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  auto readFor = [&](std::chrono::milliseconds span) {
+  // Reads for the span, or until the stream holds `until` after `from`.
+  auto readFor = [&](std::chrono::milliseconds span, const std::string& text = {},
+                     size_t from = 0) {
     auto until = std::chrono::steady_clock::now() + span;
     while (master >= 0 && std::chrono::steady_clock::now() < until) {
+      if (!text.empty() && result.output.find(text, from) != std::string::npos) return;
       pollfd fd{master, POLLIN, 0};
       if (poll(&fd, 1, 20) <= 0) continue;
       char buffer[65536];
@@ -450,8 +476,8 @@ RunResult RunStepsInTerminal(Sandbox& box, const std::vector<std::string>& args,
   };
   // Wine's console takes keys only while the program waits for them and draws
   // slowly: each chunk goes when the screen has been still for a while.
-  auto settle = [&](std::chrono::milliseconds pause) {
-    if (!OnWine()) return readFor(pause);
+  auto settle = [&](std::chrono::milliseconds pause, const std::string& text, size_t from) {
+    if (!OnWine()) return readFor(pause, text, from);
     auto latest = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     size_t seen = std::string::npos;
     while (master >= 0 && seen != result.output.size() &&
@@ -460,20 +486,29 @@ RunResult RunStepsInTerminal(Sandbox& box, const std::vector<std::string>& args,
       readFor(std::chrono::milliseconds(700));
     }
   };
-  settle(std::chrono::milliseconds(300));
+  settle(std::chrono::milliseconds(300), {}, 0);
   // Each step's text is looked for after the previous step's, so that a
   // prompt shown again is told from its first showing.
   size_t from = 0;
-  for (const auto& step : steps) {
+  for (size_t k = 0; k < steps.size(); ++k) {
+    const KeysAfter& step = steps[k];
     size_t at = std::string::npos;
     while (master >= 0 && (at = result.output.find(step.after, from)) == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
-      readFor(std::chrono::milliseconds(50));
+      readFor(std::chrono::milliseconds(50), step.after, from);
     }
     if (master < 0) break;
     if (at != std::string::npos) from = at + step.after.size();
+    bool held = step.heldAfterReading > 0 && HoldAfterReading(pid, step.heldAfterReading, deadline);
     if (write(master, step.keys.data(), step.keys.size()) < 0) break;
-    settle(std::chrono::milliseconds(200));
+    if (held) {
+      // The terminal takes typed keys in its own time.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      kill(pid, SIGCONT);
+    }
+    // A step typed while held follows its text at once.
+    bool nextHeld = k + 1 < steps.size() && steps[k + 1].heldAfterReading > 0;
+    settle(std::chrono::milliseconds(200), nextHeld ? steps[k + 1].after : std::string(), from);
   }
   while (master >= 0 && std::chrono::steady_clock::now() < deadline) {
     readFor(std::chrono::milliseconds(100));

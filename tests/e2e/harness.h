@@ -110,9 +110,14 @@ RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
 
 // Keys typed once the terminal stream holds a text after the previous step's
 // text (empty: at once), for keys that must wait for a long action to end.
+// With heldAfterReading (POSIX) the program is stopped once it has read that
+// many bytes since the text came out, the keys are typed, and it goes on
+// once the terminal has taken them: keys typed for certain in the middle of
+// the copy that the text announced.
 struct KeysAfter {
   std::string after;
   std::string keys;
+  uint64_t heldAfterReading = 0;
 };
 RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
                         const std::vector<KeysAfter>& steps, int rows, int timeoutSeconds);
