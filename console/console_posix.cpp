@@ -1,6 +1,8 @@
 // The console on a POSIX terminal: termios for the keys, ANSI sequences for
 // colours, cursor and title. Standard input and output may each be a pipe or
-// a file instead; then keys are plain bytes and no sequence is written.
+// a file instead; then keys are plain bytes and no sequence is written. A
+// terminal whose TERM is dumb gets the lines as a pipe does; NO_COLOR (not
+// empty) leaves the colours out.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -37,6 +39,8 @@ constexpr size_t outputChunk = 65536;
 
 bool inputIsTerminal = false;
 bool outputIsTerminal = false;
+bool sequencesAllowed = false;  // a terminal that takes control sequences
+bool coloursAllowed = false;
 ConsoleWindow consoleWindow;
 uint8_t textAttribute = 0;
 std::string output;   // written but not yet flushed
@@ -44,14 +48,15 @@ std::string pending;  // bytes read from standard input but not yet taken
 termios startMode{};  // the terminal's mode before the run, given back at its end
 termios keyMode{};    // the mode between line reads
 bool terminalQuietened = false;
-bool sequencesSent = false;  // colours to give back at the end
+bool coloursSent = false;  // colours to give back at the end
 bool titlePushed = false;
 
-// The line last ended, for the progress at its end.
-size_t lineWidth = 0;      // cells of the line being written
-size_t lastLineWidth = 0;  // cells of the line last ended
+// The line last ended, for the progress of the copy it names.
+std::string lineShown;      // the line being written, as shown
+std::string lastLineShown;  // the line last ended
 std::chrono::steady_clock::time_point lastLineTime;
-std::string progressShown;  // the progress text at that line's end
+std::string progressShown;   // the progress text on the screen
+bool progressBelow = false;  // at the start of the row below the line, else at its end
 int progressColumn = 0;
 
 void WriteAll(int fd, std::string_view text) {
@@ -66,12 +71,23 @@ void WriteAll(int fd, std::string_view text) {
   }
 }
 
-// A control sequence for the terminal; nothing when the output is no terminal.
+// A control sequence for the terminal; nothing when the output is no
+// terminal or a dumb one.
 void Control(const std::string& sequence) {
-  if (!outputIsTerminal) return;
+  if (!sequencesAllowed) return;
   FlushConsole();
-  sequencesSent = true;
   WriteAll(STDOUT_FILENO, sequence);
+}
+
+void ColourControl(const std::string& sequence) {
+  if (!coloursAllowed) return;
+  coloursSent = true;
+  Control(sequence);
+}
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
 }
 
 enum class ReadOutcome { bytes, timedOut, ended };
@@ -233,6 +249,9 @@ void InitConsole() {
   signal(SIGPIPE, SIG_IGN);
   inputIsTerminal = isatty(STDIN_FILENO) != 0;
   outputIsTerminal = isatty(STDOUT_FILENO) != 0;
+  const char* term = std::getenv("TERM");
+  sequencesAllowed = outputIsTerminal && (term == nullptr || std::strcmp(term, "dumb") != 0);
+  coloursAllowed = sequencesAllowed && !Set("NO_COLOR");
   if (inputIsTerminal) QuietenTerminal();
   textAttribute = terminalAttribute;
   if (outputIsTerminal) {
@@ -260,22 +279,22 @@ bool KeyWaiting() {
 
 void SetTextColour(uint8_t colour) {
   textAttribute = WithTextColour(textAttribute, colour);
-  Control(ColourSequence(textAttribute));
+  ColourControl(ColourSequence(textAttribute));
 }
 
 void SetBackColour(uint8_t colour) {
   textAttribute = WithBackColour(textAttribute, colour);
-  Control(ColourSequence(textAttribute));
+  ColourControl(ColourSequence(textAttribute));
 }
 
 void MoveCursor(int16_t column, int16_t row) {
   int16_t x = 0, y = 0;
-  if (outputIsTerminal && CursorCell(consoleWindow, column, row, x, y)) PlaceCursor(x, y);
+  if (CursorCell(consoleWindow, column, row, x, y)) PlaceCursor(x, y);
 }
 
 void WriteText(std::string_view text) {
   std::string shown = ShownText(text);
-  lineWidth += ShownWidth(shown);
+  lineShown += shown;
   output += shown;
   if (output.size() >= outputChunk) FlushConsole();
 }
@@ -284,8 +303,8 @@ void WriteText(std::string_view text) {
 void WriteLine(std::string_view text) {
   WriteText(text);
   output += '\n';
-  lastLineWidth = lineWidth;
-  lineWidth = 0;
+  lastLineShown.swap(lineShown);
+  lineShown.clear();
   lastLineTime = std::chrono::steady_clock::now();
   progressShown.clear();
   FlushConsole();
@@ -310,19 +329,20 @@ int LargestWindowRows() {
 
 void SetWindowRect(int16_t, int16_t, int16_t, int16_t) {}
 
+// A dumb terminal is written as a pipe is.
 int TerminalRows() {
-  return outputIsTerminal ? consoleWindow.bottom - consoleWindow.top + 1 : 0;
+  return sequencesAllowed ? consoleWindow.bottom - consoleWindow.top + 1 : 0;
 }
 
 void SetOutputCodePage(unsigned) {}
 
 void SetTextAttribute(uint8_t attribute) {
   textAttribute = attribute;
-  Control(ColourSequence(textAttribute));
+  ColourControl(ColourSequence(textAttribute));
 }
 
 void SetTitle(std::string_view title) {
-  if (!outputIsTerminal) return;
+  if (!sequencesAllowed) return;
   // The terminal's own title is kept on its title stack until the run ends.
   if (!titlePushed) Control("\x1b[22;0t");
   titlePushed = true;
@@ -330,7 +350,8 @@ void SetTitle(std::string_view title) {
 }
 
 void PaintScreen() {
-  Control(ColourSequence(textAttribute) + "\x1b[2J\x1b[H");
+  ColourControl(ColourSequence(textAttribute));
+  Control("\x1b[2J\x1b[H");
 }
 
 // A terminal's rows are no buffer that the program could come back to.
@@ -357,6 +378,13 @@ void WriteAtLineEnd(const std::string& text) {
   Control("\0337\033[A\033[" + std::to_string(progressColumn + 1) + "G" + text + "\033[K\0338");
 }
 
+// Text at the start of the row below the line, where the cursor waits for
+// the next line: with a carriage return alone, which any terminal takes.
+void WriteBelowLine(const std::string& text) {
+  FlushConsole();
+  WriteAll(STDOUT_FILENO, text + "\r");
+}
+
 }  // namespace
 
 void ShowCopyProgress(uint64_t copied, uint64_t total) {
@@ -365,26 +393,38 @@ void ShowCopyProgress(uint64_t copied, uint64_t total) {
   int64_t elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
   std::string text = ProgressText(copied, total, elapsedMs);
   if (text.empty() || text == progressShown) return;
-  if (progressShown.empty() &&
-      !ProgressColumn(lastLineWidth, text.size(), TerminalColumns(), progressColumn)) {
-    return;
+  if (progressShown.empty()) {
+    int columns = TerminalColumns();
+    if (columns <= static_cast<int>(text.size())) return;
+    // Where the line leaves no room on its last row, the row below takes it.
+    progressBelow = !sequencesAllowed ||
+                    !ProgressColumn(ShownRowEnd(lastLineShown, static_cast<size_t>(columns)),
+                                    text.size(), columns, progressColumn);
   }
-  WriteAtLineEnd(text);
+  if (progressBelow) {
+    WriteBelowLine(text);
+  } else {
+    WriteAtLineEnd(text);
+  }
   progressShown = text;
 }
 
 void EndCopyProgress() {
   if (progressShown.empty()) return;
-  WriteAtLineEnd("");
+  if (progressBelow) {
+    WriteBelowLine(std::string(progressShown.size(), ' '));
+  } else {
+    WriteAtLineEnd("");
+  }
   progressShown.clear();
 }
 
 void RestoreConsole() {
   // Only plain writes here: this runs on the way out, also from exit.
   std::string sequence;
-  if (sequencesSent) sequence += "\x1b[0m";
+  if (coloursSent) sequence += "\x1b[0m";
   if (titlePushed) sequence += "\x1b[23;0t";
-  sequencesSent = titlePushed = false;
+  coloursSent = titlePushed = false;
   if (!sequence.empty()) {
     // Nothing is left to report a failure to.
     [[maybe_unused]] ssize_t written = write(STDOUT_FILENO, sequence.data(), sequence.size());

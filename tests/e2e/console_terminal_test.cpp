@@ -205,6 +205,110 @@ TEST(ConsoleTerminal, ALongCopyShowsItsProgressAtTheEndOfItsLineUntilDone) {
   EXPECT_EQ(shown, 1) << result.output;
 }
 
+// A copy held long enough mid-way that its progress shows for certain, of a
+// sparse file on C: that costs no disk.
+struct HeldCopy {
+  explicit HeldCopy(const std::string& file) : name(file) {
+    Put(docs.internal / name, "");
+    fs::resize_file(docs.internal / name, size);
+    SetModified(docs.internal / name, baseTime);
+  }
+  RunResult Run(const std::vector<std::string>& settings = {}) {
+    docs.box.settings = settings;
+    return RunInTerminal(docs.box, {"E:\\Docs"},
+                         std::vector<KeysAfter>{{"press S: ", "N"},
+                                                {"control symbols: ", "CM\r"},
+                                                {line, "", uintmax_t{16} << 20, 700},
+                                                {"all done", "\r"}},
+                         rows, 60);
+  }
+  static constexpr uintmax_t size = uintmax_t{64} << 20;
+  static constexpr int rows = 40;
+  FolderPair docs;
+  std::string name;
+  std::string line = " 1) " + name + " : 64 MB";
+};
+
+// The stream up to its first progress text, and the screen after it.
+TerminalScreen ScreenAtFirstProgress(const std::string& stream, int rows) {
+  std::smatch progress;
+  EXPECT_TRUE(std::regex_search(stream, progress, std::regex(" +[0-9]+%")));
+  return ScreenAfter(stream.substr(0, progress.position() + progress.length()), rows);
+}
+
+TEST(ConsoleTerminal, ProgressFollowsTheLineByItsCellsOrTakesTheRowBelow) {
+  if (OnWine()) GTEST_SKIP() << "the Windows console's own sequences differ";
+  const std::string cjk = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";  // three wide characters
+  struct Case {
+    const char* name;
+    std::string file;
+    bool below;
+  } cases[] = {
+      {"wide characters", cjk + ".bin", false},
+      // Lines of 76 and 80 cells.
+      {"ends in the last five columns", std::string(60, 'n') + ".bin", true},
+      {"fills the row", std::string(64, 'n') + ".bin", true},
+      // 77 cells in 74 characters.
+      {"wide characters near the end", std::string(55, 'n') + cjk + ".bin", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeldCopy copy(c.file);
+    auto result = copy.Run();
+    ASSERT_EQ(result.status, 0) << result.output;
+    TerminalScreen shown = ScreenAtFirstProgress(result.output, HeldCopy::rows);
+    auto line =
+        std::find(shown.rows.begin(), shown.rows.end() - 1, copy.line + (c.below ? "" : "  "));
+    if (!c.below) {
+      // The percent stands right after the whole line, as wide as it shows.
+      line = std::find_if(shown.rows.begin(), shown.rows.end(), [&](const std::string& row) {
+        return row.starts_with(copy.line + " ") && row.ends_with("%");
+      });
+      ASSERT_NE(line, shown.rows.end()) << result.output;
+      EXPECT_TRUE(std::regex_match(line->substr(copy.line.size()), std::regex(" +[0-9]+%")))
+          << *line;
+    } else {
+      ASSERT_NE(line, shown.rows.end() - 1) << result.output;
+      EXPECT_TRUE(std::regex_match(line[1], std::regex(" +[0-9]+%"))) << line[1];
+    }
+    // Once done the line reads as it was written, and the run goes on below it.
+    TerminalScreen done = ScreenAfter(result.output, HeldCopy::rows);
+    auto last = std::find(done.rows.begin(), done.rows.end(), copy.line);
+    ASSERT_NE(last, done.rows.end()) << result.output;
+    EXPECT_TRUE(last[1].starts_with("Date and time: ")) << last[1];
+  }
+}
+
+TEST(ConsoleTerminal, NoColourLeavesColoursOutAndADumbTerminalGetsNoSequence) {
+  if (OnWine()) GTEST_SKIP() << "POSIX terminal settings";
+  struct Case {
+    std::string setting;
+    bool sequences;
+  } cases[] = {
+      {"NO_COLOR=1", true},
+      {"TERM=dumb", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    HeldCopy copy("big.bin");
+    auto result = copy.Run({c.setting});
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::string& out = result.output;
+    EXPECT_FALSE(std::regex_search(out, std::regex("\x1b\\[[0-9;]*m"))) << out;
+    EXPECT_EQ(out.find("\x1b]0;  Twinfold  2011-02-17   QX\x07") != std::string::npos, c.sequences);
+    EXPECT_EQ(out.find("\x1b[2J") != std::string::npos, c.sequences);
+    if (!c.sequences) {
+      EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+      // The lines as to a pipe; the progress below the line with carriage returns.
+      EXPECT_TRUE(out.starts_with("Date and time: ")) << out;
+      size_t line = out.find(copy.line + "\r\n");
+      ASSERT_NE(line, std::string::npos) << out;
+      EXPECT_TRUE(std::regex_search(out.substr(line), std::regex("^[^\n]*\n +[0-9]+%\r"))) << out;
+      EXPECT_NE(out.find("     \rDate and time: "), std::string::npos) << out;
+    }
+  }
+}
+
 TEST(ConsoleTerminal, EscDuringACopyIsAlwaysSeenAndNeverEchoed) {
   if (OnWine()) GTEST_SKIP() << "the Windows console's own sequences differ";
   for (int run = 1; run <= 10; ++run) {

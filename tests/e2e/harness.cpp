@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -503,7 +505,7 @@ RunResult RunStepsInTerminal(Sandbox& box, const std::vector<std::string>& args,
     if (write(master, step.keys.data(), step.keys.size()) < 0) break;
     if (held) {
       // The terminal takes typed keys in its own time.
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::this_thread::sleep_for(std::chrono::milliseconds(step.heldMilliseconds));
       kill(pid, SIGCONT);
     }
     // A step typed while held follows its text at once.
@@ -543,6 +545,19 @@ RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
 }
 
 namespace {
+
+// The cells of the character that starts at stream[at], as the C library
+// counts them in a UTF-8 locale.
+int CellsOf(const std::string& stream, size_t at) {
+  static const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  if (!utf8) return 1;
+  std::mbstate_t state{};
+  wchar_t code = 0;
+  size_t length = std::mbrtowc(&code, stream.data() + at, stream.size() - at, &state);
+  if (length == 0 || length > 4) return 1;
+  int width = wcwidth(code);
+  return width < 0 ? 1 : width;
+}
 
 // The numbers of a control sequence's parameters; missing ones are 0.
 std::vector<int> Parameters(const std::string& text) {
@@ -644,12 +659,20 @@ TerminalScreen ScreenAfter(const std::string& stream, int rows, int columns) {
       int last = x > 0 ? x - 1 : 0;
       cells[static_cast<size_t>(y)][static_cast<size_t>(last)] += static_cast<char>(c);
     } else if (c >= ' ' && c != 127) {
-      if (x == columns) {
+      int width = CellsOf(stream, i);
+      if (width == 0) {
+        int last = x > 0 ? x - 1 : 0;
+        cells[static_cast<size_t>(y)][static_cast<size_t>(last)] += static_cast<char>(c);
+        continue;
+      }
+      if (x + width > columns) {
         x = 0;
         newLine();
       }
       cells[static_cast<size_t>(y)][static_cast<size_t>(x)] = std::string(1, static_cast<char>(c));
-      ++x;
+      // The second cell of a wide character shows nothing of its own.
+      if (width == 2) cells[static_cast<size_t>(y)][static_cast<size_t>(x + 1)].clear();
+      x += width;
     }
   }
   TerminalScreen screen;

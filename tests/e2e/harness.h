@@ -112,12 +112,14 @@ RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
 // text (empty: at once), for keys that must wait for a long action to end.
 // With heldAfterReading (POSIX) the program is stopped once it has read that
 // many bytes since the text came out, the keys are typed, and it goes on
-// once the terminal has taken them: keys typed for certain in the middle of
-// the copy that the text announced.
+// after heldMilliseconds, once the terminal has taken them: keys typed for
+// certain in the middle of the copy that the text announced, or a copy that
+// takes long for certain.
 struct KeysAfter {
   std::string after;
   std::string keys;
   uint64_t heldAfterReading = 0;
+  int heldMilliseconds = 100;
 };
 RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
                         const std::vector<KeysAfter>& steps, int rows, int timeoutSeconds);
@@ -125,7 +127,8 @@ RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
 // The screen of an xterm-like terminal of rows x columns after the stream:
 // each row's text without its trailing blanks, and the cursor's cell. Enough
 // of the terminal for the program's own sequences: cursor moves, save and
-// restore, erasing, scrolling; colours and titles are passed over.
+// restore, erasing, scrolling; colours and titles are passed over. A wide
+// character (by the C library's wcwidth) takes two cells.
 struct TerminalScreen {
   std::vector<std::string> rows;
   int cursorRow = 0;
