@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -430,11 +431,12 @@ uint64_t BytesRead(pid_t pid) {
   return 0;
 }
 
-// Stops the process once it has read count bytes more than now; false when
-// it could not be stopped before the deadline.
-bool HoldAfterReading(pid_t pid, uint64_t count, std::chrono::steady_clock::time_point deadline) {
-  uint64_t start = BytesRead(pid);
-  while (BytesRead(pid) < start + count) {
+// Stops the process once it has read `until` bytes in all; false when it
+// could not be stopped within a while, so that the test fails on what it
+// sees rather than waiting out its time.
+bool HoldAfterReading(pid_t pid, uint64_t until, std::chrono::steady_clock::time_point deadline) {
+  deadline = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(20));
+  while (BytesRead(pid) < until) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
@@ -492,6 +494,7 @@ RunResult RunStepsInTerminal(Sandbox& box, const std::vector<std::string>& args,
   // Each step's text is looked for after the previous step's, so that a
   // prompt shown again is told from its first showing.
   size_t from = 0;
+  uint64_t readBeforeKeys = 0;  // by the program when the last keys were typed
   for (size_t k = 0; k < steps.size(); ++k) {
     const KeysAfter& step = steps[k];
     size_t at = std::string::npos;
@@ -501,7 +504,9 @@ RunResult RunStepsInTerminal(Sandbox& box, const std::vector<std::string>& args,
     }
     if (master < 0) break;
     if (at != std::string::npos) from = at + step.after.size();
-    bool held = step.heldAfterReading > 0 && HoldAfterReading(pid, step.heldAfterReading, deadline);
+    bool held = step.heldAfterReading > 0 &&
+                HoldAfterReading(pid, readBeforeKeys + step.heldAfterReading, deadline);
+    readBeforeKeys = BytesRead(pid);
     if (write(master, step.keys.data(), step.keys.size()) < 0) break;
     if (held) {
       // The terminal takes typed keys in its own time.

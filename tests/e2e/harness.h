@@ -110,8 +110,9 @@ RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
 
 // Keys typed once the terminal stream holds a text after the previous step's
 // text (empty: at once), for keys that must wait for a long action to end.
-// With heldAfterReading (POSIX) the program is stopped once it has read that
-// many bytes since the text came out, the keys are typed, and it goes on
+// With heldAfterReading (POSIX) the program is stopped once the text is out
+// and it has read that many bytes since the keys of the step before it were
+// typed (before the copy that the text announces began), the keys are typed, and it goes on
 // after heldMilliseconds, once the terminal has taken them: keys typed for
 // certain in the middle of the copy that the text announced, or a copy that
 // takes long for certain.
