@@ -34,6 +34,9 @@ check_install() {  # root prefix
   local manual=$root$prefix/$mandir/man1/twinfold.1.gz
   [ -f "$manual" ] || fail "no manual at $manual"
   zcat "$manual" | grep -q '^\.SH EXIT STATUS' || fail "$manual is not the manual"
+  # The usage names the manual beside the program.
+  "$root$program" --help | grep -qxF "Manual: man twinfold ($manual)" ||
+    fail "the usage does not name $manual"
 }
 
 DESTDIR=$scratch/default "$cmake" --install "$build" >/dev/null

@@ -75,9 +75,12 @@ std::string ManualLine() {
   for (int up = 0; up < 2 && path.rfind('/') != std::string::npos; ++up) {
     path.erase(path.rfind('/'));
   }
-  std::string page = path + "/share/man/man1/twinfold.1";
-  struct stat status;
-  if (stat(page.c_str(), &status) == 0 && S_ISREG(status.st_mode)) line += " (" + page + ")";
+  for (const char* page : {"/share/man/man1/twinfold.1.gz", "/share/man/man1/twinfold.1"}) {
+    struct stat status;
+    if (stat((path + page).c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+      return line + " (" + path + page + ")\n";
+    }
+  }
   return line + "\n";
 }
 

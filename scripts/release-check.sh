@@ -40,6 +40,8 @@ expected="twinfold $(dpkg-deb -f "$deb" Version)"
 [ "$installed" = "$expected" ] || fail "the installed program says '$installed'"
 [ "$(command -v twinfold)" = /usr/bin/twinfold ] || fail "twinfold is not /usr/bin/twinfold"
 man -w twinfold | grep -q '^/usr/share/man/man1/twinfold.1.gz$' || fail "man does not find twinfold(1)"
+twinfold --help | grep -qxF 'Manual: man twinfold (/usr/share/man/man1/twinfold.1.gz)' ||
+  fail "the usage does not name the installed manual"
 grep -q '^Exec=/usr/bin/twinfold %F$' /usr/share/applications/twinfold.desktop ||
   fail "the installed launcher does not start /usr/bin/twinfold"
 DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -qq twinfold >/dev/null
