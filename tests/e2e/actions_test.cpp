@@ -634,12 +634,12 @@ TEST(CopyBatch, EscBetweenFilesStopsBeforeTheNextOneAnotherKeyDoesNot) {
                                     {"Write control symbols: ", "CM\r"},
                                     {"Press ENTER to continue!", escLast ? "\r\x1b" : "\r\x1bz"}};
     if (escLast) {
-      steps.push_back({"Press ENTER to close the program!", "\r"});
+      steps.push_back({"Press ENTER to close the program!", "\r", 0, 0, true});
     } else {
       // The batch reads the keys typed before each file: X waits for the menu again.
       steps.push_back({" 1) g.txt", ""});
       steps.push_back({"Write control symbols: ", "X\r"});
-      steps.push_back({"all done", "\r"});
+      steps.push_back({"all done", "\r", 0, 0, true});
     }
     auto result = RunInTerminal(docs.box, {"E:\\Docs"}, steps, 40, 60);
     EXPECT_EQ(result.status, escLast ? StoppedStatus() : 0);

@@ -183,7 +183,8 @@ TEST(ConsoleTerminal, ALongCopyShowsItsProgressAtTheEndOfItsLineUntilDone) {
   const int rows = 40;
   auto result = RunInTerminal(
       copy.docs.box, {"E:\\Docs"},
-      std::vector<KeysAfter>{{"press S: ", "N"}, {"control symbols: ", "CM\r"}, {"all done", "\r"}},
+      std::vector<KeysAfter>{
+          {"press S: ", "N"}, {"control symbols: ", "CM\r"}, {"all done", "\r", 0, 0, true}},
       rows, 120);
   ASSERT_EQ(result.status, 0) << result.output;
   size_t line = result.output.find(copy.line + "\r\n");
@@ -219,7 +220,7 @@ struct HeldCopy {
                          std::vector<KeysAfter>{{"press S: ", "N"},
                                                 {"control symbols: ", "CM\r"},
                                                 {line, "", uintmax_t{16} << 20, 700},
-                                                {"all done", "\r"}},
+                                                {"all done", "\r", 0, 0, true}},
                          rows, 60);
   }
   static constexpr uintmax_t size = uintmax_t{64} << 20;
@@ -320,13 +321,13 @@ TEST(ConsoleTerminal, EscDuringACopyIsAlwaysSeenAndNeverEchoed) {
     SetModified(docs.internal / "big.bin", baseTime);
     Put(docs.internal / "next.txt", "next");
     const int rows = 40;
-    auto result =
-        RunInTerminal(docs.box, {"E:\\Docs"},
-                      std::vector<KeysAfter>{{"press S: ", "N"},
-                                             {"control symbols: ", "CM\r"},
-                                             {" 1) big.bin : 64 MB", "\x1b", uintmax_t{16} << 20},
-                                             {"Press ENTER to close the program!", "\r"}},
-                      rows, 60);
+    auto result = RunInTerminal(
+        docs.box, {"E:\\Docs"},
+        std::vector<KeysAfter>{{"press S: ", "N"},
+                               {"control symbols: ", "CM\r"},
+                               {" 1) big.bin : 64 MB", "\x1b", uintmax_t{16} << 20},
+                               {"Press ENTER to close the program!", "\r", 0, 0, true}},
+        rows, 60);
     EXPECT_EQ(result.status, StoppedStatus()) << result.output;
     TerminalScreen screen = ScreenAfter(result.output, rows);
     auto line = std::find(screen.rows.begin(), screen.rows.end(), " 1) big.bin : 64 MB");

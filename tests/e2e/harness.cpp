@@ -16,6 +16,7 @@
 #include <cstring>
 #include <cwchar>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -444,6 +445,23 @@ bool HoldAfterReading(pid_t pid, uint64_t until, std::chrono::steady_clock::time
   return kill(pid, SIGSTOP) == 0 && waitpid(pid, &status, WUNTRACED) == pid;
 }
 
+// Waits a while for the process to sleep in a read or poll of its input.
+void WaitUntilReading(pid_t pid) {
+  constexpr long readCall = 0, pollCall = 7, ppollCall = 271;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long call = -1;
+    syscall >> call;
+    bool sleeping = close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+    if (sleeping && (call == readCall || call == pollCall || call == ppollCall)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 RunResult RunStepsInTerminal(Sandbox& box, const std::vector<std::string>& args,
                              const std::vector<KeysAfter>& steps, int rows, int timeoutSeconds,
                              const std::string& program) {
@@ -506,6 +524,7 @@ RunResult RunStepsInTerminal(Sandbox& box, const std::vector<std::string>& args,
     if (at != std::string::npos) from = at + step.after.size();
     bool held = step.heldAfterReading > 0 &&
                 HoldAfterReading(pid, readBeforeKeys + step.heldAfterReading, deadline);
+    if (step.atTheWait && !OnWine()) WaitUntilReading(pid);
     readBeforeKeys = BytesRead(pid);
     if (write(master, step.keys.data(), step.keys.size()) < 0) break;
     if (held) {

@@ -116,11 +116,14 @@ RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
 // after heldMilliseconds, once the terminal has taken them: keys typed for
 // certain in the middle of the copy that the text announced, or a copy that
 // takes long for certain.
+// With atTheWait (POSIX) the keys wait until the program sleeps waiting for
+// input: a wait that drops keys typed before it (the closing line) gets them.
 struct KeysAfter {
   std::string after;
   std::string keys;
   uint64_t heldAfterReading = 0;
   int heldMilliseconds = 100;
+  bool atTheWait = false;
 };
 RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
                         const std::vector<KeysAfter>& steps, int rows, int timeoutSeconds);
