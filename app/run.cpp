@@ -53,5 +53,9 @@ void RunTwinfold() {
   WriteText("Date and time: " + DateTimeText(LocalNow()) + " all done, press ENTER!");
   FlushConsole();
   DropTypedKeys();
-  ReadLine();
+  // The run is done: an input that ends here ends it normally all the same.
+  try {
+    ReadLine();
+  } catch (const RunEnd&) {
+  }
 }

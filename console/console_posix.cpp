@@ -1,6 +1,8 @@
 // The console on a POSIX terminal: termios for the keys, ANSI sequences for
 // colours, cursor and title. Standard input and output may each be a pipe or
-// a file instead; then keys are plain bytes and no sequence is written.
+// a file instead; then keys are plain bytes and no sequence is written. A
+// terminal whose TERM is dumb gets the lines as a pipe does; NO_COLOR (not
+// empty) leaves the colours out.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -37,20 +39,24 @@ constexpr size_t outputChunk = 65536;
 
 bool inputIsTerminal = false;
 bool outputIsTerminal = false;
+bool sequencesAllowed = false;  // a terminal that takes control sequences
+bool coloursAllowed = false;
 ConsoleWindow consoleWindow;
 uint8_t textAttribute = 0;
 std::string output;   // written but not yet flushed
 std::string pending;  // bytes read from standard input but not yet taken
 termios startMode{};  // the terminal's mode before the run, given back at its end
+termios keyMode{};    // the mode between line reads
 bool terminalQuietened = false;
-bool sequencesSent = false;  // colours to give back at the end
+bool coloursSent = false;  // colours to give back at the end
 bool titlePushed = false;
 
-// The line last ended, for the progress at its end.
-size_t lineWidth = 0;      // cells of the line being written
-size_t lastLineWidth = 0;  // cells of the line last ended
+// The line last ended, for the progress of the copy it names.
+std::string lineShown;      // the line being written, as shown
+std::string lastLineShown;  // the line last ended
 std::chrono::steady_clock::time_point lastLineTime;
-std::string progressShown;  // the progress text at that line's end
+std::string progressShown;   // the progress text on the screen
+bool progressBelow = false;  // at the start of the row below the line, else at its end
 int progressColumn = 0;
 
 void WriteAll(int fd, std::string_view text) {
@@ -65,12 +71,23 @@ void WriteAll(int fd, std::string_view text) {
   }
 }
 
-// A control sequence for the terminal; nothing when the output is no terminal.
+// A control sequence for the terminal; nothing when the output is no
+// terminal or a dumb one.
 void Control(const std::string& sequence) {
-  if (!outputIsTerminal) return;
+  if (!sequencesAllowed) return;
   FlushConsole();
-  sequencesSent = true;
   WriteAll(STDOUT_FILENO, sequence);
+}
+
+void ColourControl(const std::string& sequence) {
+  if (!coloursAllowed) return;
+  coloursSent = true;
+  Control(sequence);
+}
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
 }
 
 enum class ReadOutcome { bytes, timedOut, ended };
@@ -111,33 +128,27 @@ void SetTerminalMode(const termios& mode) {
   tcsetattr(STDIN_FILENO, TCSANOW, &mode);
 }
 
-// Keys one by one as typed: no line mode, no echo, no signals (Ctrl+C is 3),
-// no flow control, CR not turned into LF. minBytes 0 makes reads return at
-// once.
-termios RawMode(termios mode, cc_t minBytes) {
+// The mode of the whole run but its line reads: keys one by one as typed,
+// never echoed, whether the program reads them now or later (a key pressed
+// during a copy); no flow control, CR not turned into LF. Ctrl+C interrupts
+// as the terminal was set to before the run.
+termios KeyMode(termios mode) {
   mode.c_iflag &=
       ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  mode.c_cc[VMIN] = minBytes;
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   return mode;
 }
 
 uint8_t ReadTerminalKey() {
   uint8_t result = 0;
-  if (TakePendingKey(pending, false, result)) return result;
-  termios saved = TerminalMode();
-  SetTerminalMode(RawMode(saved, 1));
   while (!TakePendingKey(pending, false, result)) {
     // Pending holds the start of a sequence: its rest comes at once or never.
     ReadOutcome outcome = ReadInput(pending.empty() ? -1 : sequenceWaitMs);
-    if (outcome == ReadOutcome::ended) {
-      SetTerminalMode(saved);
-      EndRun();
-    }
+    if (outcome == ReadOutcome::ended) EndRun();
     if (outcome == ReadOutcome::timedOut && TakePendingKey(pending, true, result)) break;
   }
-  SetTerminalMode(saved);
   return result;
 }
 
@@ -150,14 +161,10 @@ uint8_t ReadPipedByte() {
   return byte;
 }
 
-// Moves everything the terminal holds into pending without waiting; typed
-// text that the line mode still holds back becomes readable outside it.
+// Moves everything the terminal holds into pending without waiting.
 void TakeTypedAhead() {
-  termios saved = TerminalMode();
-  SetTerminalMode(RawMode(saved, 0));
   while (ReadInput(0) == ReadOutcome::bytes) {
   }
-  SetTerminalMode(saved);
 }
 
 // The rest of the line in the terminal's line mode, with echo.
@@ -168,14 +175,14 @@ std::string ReadTerminalLine() {
   bool ended = TakeTypedLineStart(pending, line, echo);
   if (outputIsTerminal) WriteAll(STDOUT_FILENO, echo);
   if (ended) return line;
-  termios saved = TerminalMode();
-  termios lineMode = saved;
+  // The terminal's own line mode, with echo, for this line alone.
+  termios lineMode = startMode;
   lineMode.c_lflag |= ICANON | ECHO;
   lineMode.c_iflag |= ICRNL;
   SetTerminalMode(lineMode);
   while (true) {
     if (ReadInput(-1) == ReadOutcome::ended) {
-      SetTerminalMode(saved);
+      SetTerminalMode(keyMode);
       EndRun();
     }
     size_t end = pending.find('\n');
@@ -184,7 +191,7 @@ std::string ReadTerminalLine() {
     pending.erase(0, end + 1);
     break;
   }
-  SetTerminalMode(saved);
+  SetTerminalMode(keyMode);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
@@ -220,20 +227,16 @@ bool Opened(int fd, bool forWriting) {
   return false;
 }
 
-// Between reads the terminal echoes nothing, as a console does not show keys
-// pressed during a copy; Ctrl+C still interrupts there. The start mode comes
-// back at every end of the process (RestoreConsole).
+// One mode from the start to the end of the run, left only for a line read,
+// so that no key is ever echoed or held back by a line mode, as a console
+// does not show keys pressed during a copy. The start mode comes back at
+// every end of the process (RestoreConsole).
 void QuietenTerminal() {
   startMode = TerminalMode();
   terminalQuietened = true;
   atexit(RestoreConsole);
-  // Keys arrive as typed, also between reads: no line editing, no CR to LF.
-  termios quiet = startMode;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-  quiet.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
-  quiet.c_cc[VMIN] = 1;
-  quiet.c_cc[VTIME] = 0;
-  SetTerminalMode(quiet);
+  keyMode = KeyMode(startMode);
+  SetTerminalMode(keyMode);
 }
 
 }  // namespace
@@ -246,6 +249,9 @@ void InitConsole() {
   signal(SIGPIPE, SIG_IGN);
   inputIsTerminal = isatty(STDIN_FILENO) != 0;
   outputIsTerminal = isatty(STDOUT_FILENO) != 0;
+  const char* term = std::getenv("TERM");
+  sequencesAllowed = outputIsTerminal && (term == nullptr || std::strcmp(term, "dumb") != 0);
+  coloursAllowed = sequencesAllowed && !Set("NO_COLOR");
   if (inputIsTerminal) QuietenTerminal();
   textAttribute = terminalAttribute;
   if (outputIsTerminal) {
@@ -273,22 +279,22 @@ bool KeyWaiting() {
 
 void SetTextColour(uint8_t colour) {
   textAttribute = WithTextColour(textAttribute, colour);
-  Control(ColourSequence(textAttribute));
+  ColourControl(ColourSequence(textAttribute));
 }
 
 void SetBackColour(uint8_t colour) {
   textAttribute = WithBackColour(textAttribute, colour);
-  Control(ColourSequence(textAttribute));
+  ColourControl(ColourSequence(textAttribute));
 }
 
 void MoveCursor(int16_t column, int16_t row) {
   int16_t x = 0, y = 0;
-  if (outputIsTerminal && CursorCell(consoleWindow, column, row, x, y)) PlaceCursor(x, y);
+  if (CursorCell(consoleWindow, column, row, x, y)) PlaceCursor(x, y);
 }
 
 void WriteText(std::string_view text) {
   std::string shown = ShownText(text);
-  lineWidth += ShownWidth(shown);
+  lineShown += shown;
   output += shown;
   if (output.size() >= outputChunk) FlushConsole();
 }
@@ -297,8 +303,8 @@ void WriteText(std::string_view text) {
 void WriteLine(std::string_view text) {
   WriteText(text);
   output += '\n';
-  lastLineWidth = lineWidth;
-  lineWidth = 0;
+  lastLineShown.swap(lineShown);
+  lineShown.clear();
   lastLineTime = std::chrono::steady_clock::now();
   progressShown.clear();
   FlushConsole();
@@ -323,19 +329,20 @@ int LargestWindowRows() {
 
 void SetWindowRect(int16_t, int16_t, int16_t, int16_t) {}
 
+// A dumb terminal is written as a pipe is.
 int TerminalRows() {
-  return outputIsTerminal ? consoleWindow.bottom - consoleWindow.top + 1 : 0;
+  return sequencesAllowed ? consoleWindow.bottom - consoleWindow.top + 1 : 0;
 }
 
 void SetOutputCodePage(unsigned) {}
 
 void SetTextAttribute(uint8_t attribute) {
   textAttribute = attribute;
-  Control(ColourSequence(textAttribute));
+  ColourControl(ColourSequence(textAttribute));
 }
 
 void SetTitle(std::string_view title) {
-  if (!outputIsTerminal) return;
+  if (!sequencesAllowed) return;
   // The terminal's own title is kept on its title stack until the run ends.
   if (!titlePushed) Control("\x1b[22;0t");
   titlePushed = true;
@@ -343,7 +350,8 @@ void SetTitle(std::string_view title) {
 }
 
 void PaintScreen() {
-  Control(ColourSequence(textAttribute) + "\x1b[2J\x1b[H");
+  ColourControl(ColourSequence(textAttribute));
+  Control("\x1b[2J\x1b[H");
 }
 
 // A terminal's rows are no buffer that the program could come back to.
@@ -370,6 +378,13 @@ void WriteAtLineEnd(const std::string& text) {
   Control("\0337\033[A\033[" + std::to_string(progressColumn + 1) + "G" + text + "\033[K\0338");
 }
 
+// Text at the start of the row below the line, where the cursor waits for
+// the next line: with a carriage return alone, which any terminal takes.
+void WriteBelowLine(const std::string& text) {
+  FlushConsole();
+  WriteAll(STDOUT_FILENO, text + "\r");
+}
+
 }  // namespace
 
 void ShowCopyProgress(uint64_t copied, uint64_t total) {
@@ -378,26 +393,38 @@ void ShowCopyProgress(uint64_t copied, uint64_t total) {
   int64_t elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
   std::string text = ProgressText(copied, total, elapsedMs);
   if (text.empty() || text == progressShown) return;
-  if (progressShown.empty() &&
-      !ProgressColumn(lastLineWidth, text.size(), TerminalColumns(), progressColumn)) {
-    return;
+  if (progressShown.empty()) {
+    int columns = TerminalColumns();
+    if (columns <= static_cast<int>(text.size())) return;
+    // Where the line leaves no room on its last row, the row below takes it.
+    progressBelow = !sequencesAllowed ||
+                    !ProgressColumn(ShownRowEnd(lastLineShown, static_cast<size_t>(columns)),
+                                    text.size(), columns, progressColumn);
   }
-  WriteAtLineEnd(text);
+  if (progressBelow) {
+    WriteBelowLine(text);
+  } else {
+    WriteAtLineEnd(text);
+  }
   progressShown = text;
 }
 
 void EndCopyProgress() {
   if (progressShown.empty()) return;
-  WriteAtLineEnd("");
+  if (progressBelow) {
+    WriteBelowLine(std::string(progressShown.size(), ' '));
+  } else {
+    WriteAtLineEnd("");
+  }
   progressShown.clear();
 }
 
 void RestoreConsole() {
   // Only plain writes here: this runs on the way out, also from exit.
   std::string sequence;
-  if (sequencesSent) sequence += "\x1b[0m";
+  if (coloursSent) sequence += "\x1b[0m";
   if (titlePushed) sequence += "\x1b[23;0t";
-  sequencesSent = titlePushed = false;
+  coloursSent = titlePushed = false;
   if (!sequence.empty()) {
     // Nothing is left to report a failure to.
     [[maybe_unused]] ssize_t written = write(STDOUT_FILENO, sequence.data(), sequence.size());

@@ -1,5 +1,7 @@
 #include "console/shown_text.h"
 
+#include "console/character_cells.h"
+
 namespace {
 
 constexpr unsigned char deleteByte = 127;
@@ -33,12 +35,43 @@ std::string ShownText(std::string_view text) {
   return shown;
 }
 
+// Calls cells(n) for each character of the text with the cells it takes.
+template <typename Cells>
+void ForEachCharacter(std::string_view text, Cells cells) {
+  for (size_t i = 0; i < text.size();) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    char32_t code = length == 1 ? byte : byte & (0x7F >> length);
+    size_t k = 1;
+    for (; k < length && i + k < text.size(); ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) break;
+      code = (code << 6) | (next & 0x3F);
+    }
+    // A byte that starts no whole character takes a cell of its own.
+    if (k < length) {
+      code = byte;
+      k = 1;
+    }
+    cells(CharacterCells(code));
+    i += k;
+  }
+}
+
 size_t ShownWidth(std::string_view shown) {
   size_t width = 0;
-  for (char c : shown) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
-  }
+  ForEachCharacter(shown, [&](int cells) { width += static_cast<size_t>(cells); });
   return width;
+}
+
+size_t ShownRowEnd(std::string_view shown, size_t columns) {
+  size_t end = 0;
+  ForEachCharacter(shown, [&](int cells) {
+    auto width = static_cast<size_t>(cells);
+    if (width > 0 && end + width > columns) end = 0;
+    end += width;
+  });
+  return end;
 }
 
 size_t WholeCharactersLength(std::string_view text) {

@@ -9,9 +9,15 @@
 // The line ends the console writes itself are not part of the text.
 std::string ShownText(std::string_view text);
 
-// Cells the shown text takes on a screen: one per character, a UTF-8
-// character counted once.
+// Cells the shown text takes on a screen, each UTF-8 character by its
+// CharacterCells.
 size_t ShownWidth(std::string_view shown);
+
+// The column where the shown text ends on the last of the rows it takes on
+// a screen `columns` wide, when it starts a row: a character that does not
+// fit the rest of a row starts the next one, as a terminal wraps it.
+// `columns` when the last row is full.
+size_t ShownRowEnd(std::string_view shown, size_t columns);
 
 // The length of the text up to the end of its last whole UTF-8 character:
 // a character cut at the end is left for its rest to follow.

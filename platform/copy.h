@@ -25,7 +25,8 @@ using CopyProgress = std::function<void(uint64_t copied, uint64_t total)>;
 // failed copy.
 bool CreateTargetFolders(const TreePath& target);
 
-// Copies contents, permission bits (never set-id or sticky bits) and the
+// Copies contents, permission bits (never set-id or sticky bits; from a file
+// system without Unix bits the usual ones, see copy_mode_posix.h) and the
 // last-write time. The copy is written whole before it takes the target's
 // name, so a failed copy never leaves a truncated file in place of the
 // target: on a local disk a new file is written unnamed and then named;

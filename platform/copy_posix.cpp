@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/copy.h"
+#include "platform/copy_mode_posix.h"
 #include "platform/errors.h"
 #include "platform/errors_posix.h"
 #include "platform/interrupt.h"
@@ -227,8 +228,11 @@ bool PutInPlace(int folder, const std::string& temporary, const std::string& nam
          (renameat(folder, temporary.c_str(), folder, name.c_str()) == 0 || Fail(errno));
 }
 
-bool CopyIntoFolder(int from, const struct stat& status, int folder, const std::string& name,
+bool CopyIntoFolder(int from, const struct stat& source, int folder, const std::string& name,
                     CopyTarget kind, const CopyProgress& progress) {
+  struct stat status = source;
+  status.st_mode =
+      (source.st_mode & S_IFMT) | CopyMode(source, folder, name, kind == CopyTarget::Partner);
   // A new file's name is refused by the rename or link itself; the look
   // beforehand only spares writing a large file in vain.
   bool small = static_cast<uint64_t>(status.st_size) <= copyChunk;

@@ -73,6 +73,10 @@ std::vector<std::string> MountPoints() {
 
 }  // namespace
 
+std::string DriveFolder(char letter) {
+  return TheDrives().asWritten[static_cast<size_t>(letter - 'A')];
+}
+
 std::string HostPath(const std::string& text) {
   return HostPathOfText(TheDrives().asWritten, text);
 }

@@ -5,6 +5,9 @@
 // The drive map of the POSIX files of this folder, read once from the
 // environment.
 
+// The host folder that a drive letter (A to Z) stands for now; empty when
+// none is mapped to it.
+std::string DriveFolder(char letter);
 // The host path of a Windows text; empty when it names nothing.
 std::string HostPath(const std::string& text);
 // The host path of a text that an operation is to use. A text that names

@@ -1,15 +1,17 @@
 #include <signal.h>
 
-#include <initializer_list>
-
 #include "platform/interrupt.h"
+#include "platform/interrupt_posix.h"
 
 namespace {
 
-volatile sig_atomic_t interrupted = 0;
+constexpr int watchedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void NoteInterruption(int) {
-  interrupted = 1;
+// The first signal that came; 0 before any.
+volatile sig_atomic_t interruption = 0;
+
+void NoteInterruption(int signalNumber) {
+  if (interruption == 0) interruption = signalNumber;
 }
 
 }  // namespace
@@ -17,14 +19,20 @@ void NoteInterruption(int) {
 void WatchInterruptions() {
   struct sigaction action {};
   action.sa_handler = NoteInterruption;
+  // The three are held off while one is noted, so the first one stays.
   sigemptyset(&action.sa_mask);
+  for (int signalNumber : watchedSignals) sigaddset(&action.sa_mask, signalNumber);
   // No restart: a read or write under way returns, so the run reaches its check.
   action.sa_flags = 0;
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+  for (int signalNumber : watchedSignals) sigaction(signalNumber, &action, nullptr);
   // A file size limit then fails the write that passes it, which is logged.
   signal(SIGXFSZ, SIG_IGN);
 }
 
 bool Interrupted() {
-  return interrupted != 0;
+  return interruption != 0;
+}
+
+int InterruptionSignal() {
+  return interruption;
 }

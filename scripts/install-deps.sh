@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build needs and that are missing.
 #   install-deps.sh run    what building the POSIX program needs
-#   install-deps.sh test   that, plus the test framework, MinGW-w64, Wine, the
-#                          stick file systems (FAT, exFAT, NTFS) through FUSE and
-#                          the launcher's validator
+#   install-deps.sh release  that, plus MinGW-w64 and the Debian packaging tools
+#   install-deps.sh test   that, plus the test framework, Wine, the stick file
+#                          systems (FAT, exFAT, NTFS) through FUSE, and the
+#                          checkers of the launcher, the manual and the package
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libglib2.0-dev)
+if [ "${1:-run}" = release ] || [ "${1:-run}" = test ]; then
+  packages+=(g++-mingw-w64-x86-64-posix dpkg-dev file git)
+fi
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev clang-format g++-mingw-w64-x86-64-posix wine wine64
-    desktop-file-utils fusefat exfat-fuse dosfstools exfatprogs ntfs-3g)
+  packages+=(libgtest-dev clang-format wine wine64
+    desktop-file-utils libglib2.0-bin groff-base mandoc lintian
+    fusefat exfat-fuse dosfstools exfatprogs ntfs-3g)
 fi
 
 missing=()

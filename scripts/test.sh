@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the POSIX build
-# with warnings as errors, the same under AddressSanitizer and UBSan, and the
-# end-to-end suite against Twinfold.exe under Wine.
+# with warnings as errors, the same under AddressSanitizer and UBSan, the
+# end-to-end suite against Twinfold.exe under Wine, and the release files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -16,6 +16,9 @@ cmake --build --preset windows
 cmake --preset ci -DTWINFOLD_WINDOWS_EXE="$PWD/build/windows/app/Twinfold.exe"
 cmake --build --preset ci
 ctest --preset ci -j "$jobs"
+
+# The release files: reproducible, linted, installed and removed.
+scripts/release-check.sh
 
 cmake --preset asan
 cmake --build --preset asan

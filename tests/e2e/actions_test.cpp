@@ -243,7 +243,7 @@ TEST(SavedList, ANewListOnAFullStickIsNotLeftHalfWritten) {
   stick.FillAllButAPage();
   // The input ends at the second name prompt, which ends the run.
   auto result = docs.Run("SS\nlist\n");
-  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.status, StoppedStatus()) << result.errors;
   EXPECT_NE(result.output.find("please write a name for the list file: The list file "
                                "E:\\list.txt cannot be written: "),
             std::string::npos)
@@ -571,7 +571,7 @@ TEST(CopyBatch, ATerminatedCopyIsAbandonedLoggedAndEndsTheRunInOrder) {
     bool sent = false;
     auto result = RunSignalledAt(docs, "SCM\n\n", " 1) big.bin : 512 MB", signalNumber, sent);
     ASSERT_TRUE(sent) << result.output;
-    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.status, SignalledStatus(signalNumber)) << result.errors;
     // The run ends after the file it cut short, and says where its log went.
     EXPECT_EQ(From(Report(result), "New files:"),
               (Lines{"New files:", " 1) big.bin : 512 MB", "NB: C:\\Docs\\big.bin cannot be copied",
@@ -598,7 +598,7 @@ TEST(Interruption, ASignalDuringTheScanEndsTheRunBeforeTheLists) {
   bool sent = false;
   auto result = RunSignalledAt(docs, "SX\n\n", "Scanning extramemory ...", SIGINT, sent);
   ASSERT_TRUE(sent) << result.output;
-  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.status, SignalledStatus(SIGINT)) << result.errors;
   EXPECT_EQ(result.output.find("Comparing the files ..."), std::string::npos) << result.output;
 }
 
@@ -608,7 +608,7 @@ TEST(CopyBatch, EscBeforeTheFirstFileEndsTheRunWithoutCopying) {
   Put(docs.internal / "a.txt", "a");
   Put(docs.internal / "sub" / "b.txt", "b");
   auto result = RunInTerminal(docs.box, {"E:\\Docs"}, {"S", "CM\r\x1b", "\r"});
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, StoppedStatus());
   std::string plain = Plain(result.output);
   EXPECT_NE(plain.find(" 1) a.txt : 0.001 KB\r\nESCAPE\r\nPress ENTER to close the program!"),
             std::string::npos)
@@ -634,15 +634,15 @@ TEST(CopyBatch, EscBetweenFilesStopsBeforeTheNextOneAnotherKeyDoesNot) {
                                     {"Write control symbols: ", "CM\r"},
                                     {"Press ENTER to continue!", escLast ? "\r\x1b" : "\r\x1bz"}};
     if (escLast) {
-      steps.push_back({"Press ENTER to close the program!", "\r"});
+      steps.push_back({"Press ENTER to close the program!", "\r", 0, 0, true});
     } else {
       // The batch reads the keys typed before each file: X waits for the menu again.
       steps.push_back({" 1) g.txt", ""});
       steps.push_back({"Write control symbols: ", "X\r"});
-      steps.push_back({"all done", "\r"});
+      steps.push_back({"all done", "\r", 0, 0, true});
     }
     auto result = RunInTerminal(docs.box, {"E:\\Docs"}, steps, 40, 60);
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, escLast ? StoppedStatus() : 0);
     std::string plain = Plain(result.output);
     if (escLast) {
       EXPECT_NE(plain.find("Updated files:\r\n 1) g.txt : 0.003 KB\r\nESCAPE\r\n"

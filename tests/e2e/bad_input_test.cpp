@@ -26,8 +26,7 @@ const Lines noPairsLeft = {"Sorry, there are no associated folders!", programClo
 
 // The lines after the date line and the empty line below it.
 Lines RunLines(const RunResult& result) {
-  EXPECT_EQ(result.status, 0) << result.errors;
-  EXPECT_FALSE(result.timedOut);
+  EXPECT_TRUE(EndedOnItsOwn(result)) << result.status << result.errors;
   auto lines = result.Lines();
   if (lines.size() < 2) {
     ADD_FAILURE() << result.output;
@@ -205,7 +204,8 @@ TEST(OwnFiles, ALinkInPlaceOfTheConflictReportOrTheLogIsNotFollowed) {
       fs::remove(link);
       fs::create_symlink(target, link);
       auto result = docs.Run(c.input);
-      EXPECT_EQ(result.status, 0);
+      // The run ends at once, without a word, where it would write through the link.
+      EXPECT_EQ(result.status, StoppedStatus());
       EXPECT_FALSE(result.timedOut);
       EXPECT_EQ(fs::exists(target), !dangling) << result.output;
       if (!dangling) {

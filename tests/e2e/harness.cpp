@@ -9,10 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -22,6 +26,8 @@ extern char** environ;
 namespace e2e {
 
 namespace {
+
+constexpr int sanitizerStatus = 99;
 
 std::string EnvOr(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
@@ -139,10 +145,14 @@ std::vector<std::string> Environment(Sandbox& box) {
       "LC_ALL=C",
       "TERM=xterm",
   };
-  // Keep the sanitizers' settings of the test run.
+  // Keep the sanitizers' settings of the test run; a report ends the program
+  // with a status that none of its own ends gives.
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    std::string value = EnvOr(name, "");
+    env.push_back(std::string(name) + "=" + value + (value.empty() ? "" : ":") +
+                  "exitcode=" + std::to_string(sanitizerStatus));
   }
+
   for (char letter : box.drives) {
     env.push_back(std::string("TWINFOLD_DRIVE_") + letter + "=" +
                   (box.root / (std::string("drive_") + letter)).string());
@@ -215,6 +225,18 @@ void DropCarriageReturns(std::string& text) {
 
 bool OnWine() {
   return !EnvOr("TWINFOLD_E2E_WINE", "").empty();
+}
+
+int StoppedStatus() {
+  return OnWine() ? 0 : 1;
+}
+
+int SignalledStatus(int signalNumber) {
+  return OnWine() ? 0 : 128 + signalNumber;
+}
+
+bool EndedOnItsOwn(const RunResult& result) {
+  return !result.timedOut && (result.status == 0 || result.status == StoppedStatus());
 }
 
 Sandbox::Sandbox() {
@@ -399,6 +421,47 @@ RunResult RunInSteps(Sandbox& box, const std::vector<std::string>& args,
 
 namespace {
 
+// The bytes the process has read so far, by any call; 0 when unknown.
+uint64_t BytesRead(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  uint64_t value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:") return value;
+  }
+  return 0;
+}
+
+// Stops the process once it has read `until` bytes in all; false when it
+// could not be stopped within a while, so that the test fails on what it
+// sees rather than waiting out its time.
+bool HoldAfterReading(pid_t pid, uint64_t until, std::chrono::steady_clock::time_point deadline) {
+  deadline = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(20));
+  while (BytesRead(pid) < until) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  int status = 0;
+  return kill(pid, SIGSTOP) == 0 && waitpid(pid, &status, WUNTRACED) == pid;
+}
+
+// Waits a while for the process to sleep in a read or poll of its input.
+void WaitUntilReading(pid_t pid) {
+  constexpr long readCall = 0, pollCall = 7, ppollCall = 271;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long call = -1;
+    syscall >> call;
+    bool sleeping = close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+    if (sleeping && (call == readCall || call == pollCall || call == ppollCall)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 RunResult RunStepsInTerminal(Sandbox& box, const std::vector<std::string>& args,
                              const std::vector<KeysAfter>& steps, int rows, int timeoutSeconds,
                              const std::string& program) {
@@ -415,9 +478,12 @@ RunResult RunStepsInTerminal(Sandbox& box, const std::vector<std::string>& args,
 
   RunResult result;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  auto readFor = [&](std::chrono::milliseconds span) {
+  // Reads for the span, or until the stream holds `until` after `from`.
+  auto readFor = [&](std::chrono::milliseconds span, const std::string& text = {},
+                     size_t from = 0) {
     auto until = std::chrono::steady_clock::now() + span;
     while (master >= 0 && std::chrono::steady_clock::now() < until) {
+      if (!text.empty() && result.output.find(text, from) != std::string::npos) return;
       pollfd fd{master, POLLIN, 0};
       if (poll(&fd, 1, 20) <= 0) continue;
       char buffer[65536];
@@ -432,8 +498,8 @@ RunResult RunStepsInTerminal(Sandbox& box, const std::vector<std::string>& args,
   };
   // Wine's console takes keys only while the program waits for them and draws
   // slowly: each chunk goes when the screen has been still for a while.
-  auto settle = [&](std::chrono::milliseconds pause) {
-    if (!OnWine()) return readFor(pause);
+  auto settle = [&](std::chrono::milliseconds pause, const std::string& text, size_t from) {
+    if (!OnWine()) return readFor(pause, text, from);
     auto latest = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     size_t seen = std::string::npos;
     while (master >= 0 && seen != result.output.size() &&
@@ -442,20 +508,33 @@ RunResult RunStepsInTerminal(Sandbox& box, const std::vector<std::string>& args,
       readFor(std::chrono::milliseconds(700));
     }
   };
-  settle(std::chrono::milliseconds(300));
+  settle(std::chrono::milliseconds(300), {}, 0);
   // Each step's text is looked for after the previous step's, so that a
   // prompt shown again is told from its first showing.
   size_t from = 0;
-  for (const auto& step : steps) {
+  uint64_t readBeforeKeys = 0;  // by the program when the last keys were typed
+  for (size_t k = 0; k < steps.size(); ++k) {
+    const KeysAfter& step = steps[k];
     size_t at = std::string::npos;
     while (master >= 0 && (at = result.output.find(step.after, from)) == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
-      readFor(std::chrono::milliseconds(50));
+      readFor(std::chrono::milliseconds(50), step.after, from);
     }
     if (master < 0) break;
     if (at != std::string::npos) from = at + step.after.size();
+    bool held = step.heldAfterReading > 0 &&
+                HoldAfterReading(pid, readBeforeKeys + step.heldAfterReading, deadline);
+    if (step.atTheWait && !OnWine()) WaitUntilReading(pid);
+    readBeforeKeys = BytesRead(pid);
     if (write(master, step.keys.data(), step.keys.size()) < 0) break;
-    settle(std::chrono::milliseconds(200));
+    if (held) {
+      // The terminal takes typed keys in its own time.
+      std::this_thread::sleep_for(std::chrono::milliseconds(step.heldMilliseconds));
+      kill(pid, SIGCONT);
+    }
+    // A step typed while held follows its text at once.
+    bool nextHeld = k + 1 < steps.size() && steps[k + 1].heldAfterReading > 0;
+    settle(std::chrono::milliseconds(200), nextHeld ? steps[k + 1].after : std::string(), from);
   }
   while (master >= 0 && std::chrono::steady_clock::now() < deadline) {
     readFor(std::chrono::milliseconds(100));
@@ -490,6 +569,19 @@ RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
 }
 
 namespace {
+
+// The cells of the character that starts at stream[at], as the C library
+// counts them in a UTF-8 locale.
+int CellsOf(const std::string& stream, size_t at) {
+  static const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  if (!utf8) return 1;
+  std::mbstate_t state{};
+  wchar_t code = 0;
+  size_t length = std::mbrtowc(&code, stream.data() + at, stream.size() - at, &state);
+  if (length == 0 || length > 4) return 1;
+  int width = wcwidth(code);
+  return width < 0 ? 1 : width;
+}
 
 // The numbers of a control sequence's parameters; missing ones are 0.
 std::vector<int> Parameters(const std::string& text) {
@@ -591,12 +683,20 @@ TerminalScreen ScreenAfter(const std::string& stream, int rows, int columns) {
       int last = x > 0 ? x - 1 : 0;
       cells[static_cast<size_t>(y)][static_cast<size_t>(last)] += static_cast<char>(c);
     } else if (c >= ' ' && c != 127) {
-      if (x == columns) {
+      int width = CellsOf(stream, i);
+      if (width == 0) {
+        int last = x > 0 ? x - 1 : 0;
+        cells[static_cast<size_t>(y)][static_cast<size_t>(last)] += static_cast<char>(c);
+        continue;
+      }
+      if (x + width > columns) {
         x = 0;
         newLine();
       }
       cells[static_cast<size_t>(y)][static_cast<size_t>(x)] = std::string(1, static_cast<char>(c));
-      ++x;
+      // The second cell of a wide character shows nothing of its own.
+      if (width == 2) cells[static_cast<size_t>(y)][static_cast<size_t>(x + 1)].clear();
+      x += width;
     }
   }
   TerminalScreen screen;

@@ -51,6 +51,15 @@ struct RunResult {
   std::vector<std::string> Lines() const;
 };
 
+// Exit statuses: the POSIX program ends a run with 0 at its normal end, 1 at
+// every other end and 128 + N after signal N; Twinfold.exe with 0 at each.
+// A sanitizer's report ends the program with a status of neither kind.
+int StoppedStatus();
+int SignalledStatus(int signalNumber);
+// The run ended at one of its own ends, normal or not: no crash, no
+// sanitizer report, no timeout.
+bool EndedOnItsOwn(const RunResult& result);
+
 // Two empty namesakes C:\<name> and E:\<name> in a sandbox of their own.
 struct FolderPair {
   explicit FolderPair(const std::string& name = "Docs");
@@ -101,9 +110,20 @@ RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
 
 // Keys typed once the terminal stream holds a text after the previous step's
 // text (empty: at once), for keys that must wait for a long action to end.
+// With heldAfterReading (POSIX) the program is stopped once the text is out
+// and it has read that many bytes since the keys of the step before it were
+// typed (before the copy that the text announces began), the keys are typed, and it goes on
+// after heldMilliseconds, once the terminal has taken them: keys typed for
+// certain in the middle of the copy that the text announced, or a copy that
+// takes long for certain.
+// With atTheWait (POSIX) the keys wait until the program sleeps waiting for
+// input: a wait that drops keys typed before it (the closing line) gets them.
 struct KeysAfter {
   std::string after;
   std::string keys;
+  uint64_t heldAfterReading = 0;
+  int heldMilliseconds = 100;
+  bool atTheWait = false;
 };
 RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
                         const std::vector<KeysAfter>& steps, int rows, int timeoutSeconds);
@@ -111,7 +131,8 @@ RunResult RunInTerminal(Sandbox& box, const std::vector<std::string>& args,
 // The screen of an xterm-like terminal of rows x columns after the stream:
 // each row's text without its trailing blanks, and the cursor's cell. Enough
 // of the terminal for the program's own sequences: cursor moves, save and
-// restore, erasing, scrolling; colours and titles are passed over.
+// restore, erasing, scrolling; colours and titles are passed over. A wide
+// character (by the C library's wcwidth) takes two cells.
 struct TerminalScreen {
   std::vector<std::string> rows;
   int cursorRow = 0;

@@ -571,7 +571,7 @@ TEST(PairRoot, AStickUnmountedAtTheMenuGetsNoCopyOnTheInternalDisk) {
   auto result = RunChangingAtMenu(
       docs, [&] { mounted = umount2(stick.c_str(), MNT_DETACH) != 0; }, "CM\n\n");
   if (mounted) umount2(stick.c_str(), MNT_DETACH);
-  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_TRUE(EndedOnItsOwn(result)) << result.status << result.errors;
   ASSERT_FALSE(mounted);
   for (const char* source : {"C:\\Docs\\a.txt", "C:\\Docs\\sub\\b.txt"}) {
     EXPECT_TRUE(Has(result, std::string("NB: ") + source + " cannot be copied")) << result.output;

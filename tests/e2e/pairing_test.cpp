@@ -142,8 +142,7 @@ const std::string programClosed = "Program will be closed. Press ENTER!";
 
 // The lines after the date line and the empty line below it.
 std::vector<std::string> RunLines(const RunResult& result) {
-  EXPECT_EQ(result.status, 0) << result.errors;
-  EXPECT_FALSE(result.timedOut);
+  EXPECT_TRUE(EndedOnItsOwn(result)) << result.status << result.errors;
   auto lines = result.Lines();
   EXPECT_GE(lines.size(), 2u) << result.output;
   if (lines.size() < 2) return {};
@@ -167,7 +166,7 @@ TEST(Help, ATerminalShowsTheBeginningAgainBeforeTheWait) {
   Sandbox box;
   const int rows = 40;
   auto result = RunInTerminal(box, {}, {"\r"}, rows);
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, StoppedStatus()) << result.output;
   // Everything was written once; then the top screenful came back.
   size_t end = result.output.find(helpText[118]);
   ASSERT_NE(end, std::string::npos) << result.output;
@@ -448,7 +447,7 @@ TEST(SubfolderQuestion, AnExtendedKeyCodeIsJudgedLikeACharacter) {
 TEST(SubfolderQuestion, EscInATerminalEndsTheRunAtOnce) {
   FolderPair docs;
   auto result = RunInTerminal(docs.box, {"E:\\Docs"}, {"\x1b"}, 40, 10);
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, StoppedStatus());
   EXPECT_FALSE(result.timedOut);
   size_t prompt = result.output.find(questionPrompt);
   ASSERT_NE(prompt, std::string::npos) << result.output;

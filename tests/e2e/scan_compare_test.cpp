@@ -25,6 +25,7 @@ const std::regex conflictHeading(R"(Filesize conflicts \d{4}-\d\d-\d\d \d\d:\d\d
 
 // What a run of the pair C:\Data *** E:\Data showed after the subfolder answer.
 struct Outcome {
+  int status = -1;
   Texts lines;  // every line after the answer
   int equal = -1;
   Texts newInternal, updatedInternal, newExtra, updatedExtra;  // sorted
@@ -50,9 +51,9 @@ Texts ListBelow(const Texts& lines, const std::string& heading) {
 }
 
 Outcome Parse(const RunResult& result) {
-  EXPECT_EQ(result.status, 0) << result.errors;
-  EXPECT_FALSE(result.timedOut);
+  EXPECT_TRUE(EndedOnItsOwn(result)) << result.status << result.errors;
   Outcome outcome;
+  outcome.status = result.status;
   Texts lines = result.Lines();
   auto answer = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
     return line.starts_with(questionPrompt);
@@ -377,7 +378,7 @@ TEST(Rules, MoreThanAThousandOfOneKindStopTheRun) {
   for (int i = 0; i <= 1000; ++i) rules += ".x" + std::to_string(i) + "\r\n";
   WriteFile(pair.box.Drive('E') / "twinfoldtaboo.txt", rules);
   auto result = pair.Run("S\n");
-  ASSERT_EQ(result.status, 0);
+  ASSERT_EQ(result.status, StoppedStatus());
   Texts lines = result.Lines();
   ASSERT_GE(lines.size(), 4u) << result.output;
   EXPECT_EQ(Texts(lines.begin() + 2, lines.end()),
@@ -490,6 +491,7 @@ TEST(ConflictReport, AFileThatCannotBeWrittenEndsTheRunSilently) {
   fs::create_directory(pair.box.Drive('E') / "twinfoldproblematic.txt");
   Outcome outcome = Scan(pair);
   EXPECT_EQ(outcome.lines, scanLines);
+  EXPECT_EQ(outcome.status, StoppedStatus());
 }
 
 // One tree of 200000 files: the scan takes them, the comparison cannot list
@@ -509,11 +511,15 @@ TEST(Limits, TheScanAndTheComparisonStopPastTheirLimits) {
   };
   Texts expected = scanLines;
   expected.insert(expected.end(), {stop(100000)[0], stop(100000)[1]});
-  EXPECT_EQ(Scan(pair, "S\n").lines, expected);
+  Outcome outcome = Scan(pair, "S\n");
+  EXPECT_EQ(outcome.lines, expected);
+  EXPECT_EQ(outcome.status, StoppedStatus());
 
   std::ofstream{pair.extra / "one_more.txt"};
   expected = {scanLines[0], stop(200000)[0], stop(200000)[1]};
-  EXPECT_EQ(Scan(pair, "S\n").lines, expected);
+  outcome = Scan(pair, "S\n");
+  EXPECT_EQ(outcome.lines, expected);
+  EXPECT_EQ(outcome.status, StoppedStatus());
 }
 
 }  // namespace

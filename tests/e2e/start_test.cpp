@@ -55,7 +55,7 @@ TEST(Start, PipedLinesFollowTheTextFileRules) {
     FolderPair docs;
     WriteFile(docs.extra / "new.txt", "new");
     auto result = docs.Run(std::string("S") + c.typed);
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, c.closingLine ? 0 : StoppedStatus());
     EXPECT_EQ(Dated(result.Lines()).back(),
               c.closingLine ? "Write control symbols: Date and time: <date> all done, press ENTER!"
                             : "Write control symbols: ")
@@ -66,7 +66,7 @@ TEST(Start, PipedLinesFollowTheTextFileRules) {
 TEST(Start, EndOfInputEndsTheRunAtOnce) {
   FolderPair docs;
   auto result = docs.Run("");
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, StoppedStatus());
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.Lines().back(), questionPrompt);
 }

@@ -114,5 +114,48 @@ TEST(StickFileSystems, ACopiedFileKeepsItsLastWriteTimeAndIsEqualNextRun) {
   if (tested == 0) GTEST_SKIP() << "none of fusefat, exfat-fuse, ntfs-3g is installed";
 }
 
+TEST(StickFileSystems, FilesFromAStickWithoutUnixBitsGetTheUsualBits) {
+  if (OnWine()) GTEST_SKIP() << "FUSE mounts of the POSIX host";
+  if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0) {
+    GTEST_SKIP() << "FUSE mounts need root and /dev/fuse";
+  }
+  // Each mount gives every file the same bits: rwx------ and rwxrwxrwx.
+  const StickFormat formats[] = {
+      {"FAT through fusefat", "mkfs.vfat \"$1\"", "fusefat -o rw+ \"$1\" \"$2\""},
+      {"exFAT through exfat-fuse", "mkfs.exfat \"$1\"",
+       "d=$(losetup -f --show \"$1\") && mount.exfat-fuse \"$d\" \"$2\""},
+      {"NTFS through ntfs-3g", "mkntfs -F -Q -q \"$1\"",
+       "d=$(losetup -f --show \"$1\") && ntfs-3g \"$d\" \"$2\""},
+  };
+  const char* tools[][2] = {
+      {"mkfs.vfat", "fusefat"}, {"mkfs.exfat", "mount.exfat-fuse"}, {"mkntfs", "ntfs-3g"}};
+  mode_t mask = umask(0);
+  umask(mask);
+  int tested = 0;
+  for (size_t i = 0; i < std::size(formats); ++i) {
+    SCOPED_TRACE(formats[i].name);
+    if (!HasTool(tools[i][0]) || !HasTool(tools[i][1])) continue;
+    Sandbox box;
+    fs::path internal = box.Drive('C') / "Docs";
+    FuseStick stick(box, formats[i]);
+    ASSERT_TRUE(stick.failure.empty()) << stick.failure;
+    fs::path extra = stick.folder / "Docs";
+    Put(extra / "new.txt", "new on the stick");
+    Put(extra / "updated.txt", "newer", baseTime + 86400);
+    Put(internal / "updated.txt", "older");
+    fs::permissions(internal / "updated.txt", fs::perms(0640));
+    auto copied = e2e::Run(box, {"E:\\Docs"}, "SMC\n\n");
+    EXPECT_EQ(copied.output.find("NB:"), std::string::npos) << copied.output;
+    EXPECT_EQ(ReadFile(internal / "updated.txt"), "newer");
+    struct stat status {};
+    ASSERT_EQ(stat((internal / "new.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
+    ASSERT_EQ(stat((internal / "updated.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    ++tested;
+  }
+  if (tested == 0) GTEST_SKIP() << "none of fusefat, exfat-fuse, ntfs-3g is installed";
+}
+
 }  // namespace
 }  // namespace e2e
