@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // How Windows would read a path text handed to it in its ordinary form.
@@ -12,3 +13,9 @@ bool HasWildcard(std::string_view path);
 // (CON, NUL, COM1, ... with any extension) names the device. Such a path is
 // reached only through the literal \\?\ form.
 bool NeedsLiteralForm(std::string_view path);
+
+// The folder that holds the file or folder of a literal path as the system
+// gives a handle's final path (\\?\X:\..., \\?\UNC\server\share\...,
+// \\?\Volume{...}\...), in the same form; a volume's or share's root ends in
+// a backslash. Empty for such a root, and for a path of any other form.
+std::string ParentOfLiteralPath(std::string_view path);

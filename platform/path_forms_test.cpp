@@ -25,4 +25,25 @@ TEST(HasWildcard, FindsTheShellsWildcardsOnly) {
   EXPECT_FALSE(HasWildcard("E:\\Docs\\\xef\xbc\x8a.txt"));
 }
 
+TEST(ParentOfLiteralPath, ClimbsToTheVolumeOrShareRootAndNoFurther) {
+  const struct {
+    const char* path;
+    const char* parent;
+  } cases[] = {
+      {"\\\\?\\C:\\Data\\sub", "\\\\?\\C:\\Data"},
+      {"\\\\?\\C:\\Data", "\\\\?\\C:\\"},
+      {"\\\\?\\C:\\Data\\", "\\\\?\\C:\\"},
+      {"\\\\?\\C:\\", ""},
+      {"\\\\?\\UNC\\server\\share\\Docs\\sub", "\\\\?\\UNC\\server\\share\\Docs"},
+      {"\\\\?\\UNC\\server\\share\\Docs", "\\\\?\\UNC\\server\\share\\"},
+      {"\\\\?\\UNC\\server\\share\\", ""},
+      {"\\\\?\\UNC\\server\\share", ""},
+      {"\\\\?\\Volume{1b3e}\\Docs", "\\\\?\\Volume{1b3e}\\"},
+      {"\\\\?\\Volume{1b3e}\\", ""},
+      {"C:\\Data\\sub", ""},
+      {"\\\\server\\share\\Docs", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParentOfLiteralPath(c.path), c.parent) << c.path;
+}
+
 }  // namespace
