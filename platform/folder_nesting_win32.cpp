@@ -29,17 +29,21 @@ std::string FinalPath(HANDLE folder) {
 
 // By identity, from inner up through the parents of its final path: however
 // either is spelt, the walk meets the outer folder's volume and file id when
-// it holds the inner one. A volume mounted in a folder is a root of its own,
-// as the scan never crosses into one.
+// it holds the inner one. Only a folder of the same volume can hold it as
+// the scan sees it, since the scan never crosses into another volume, nor
+// into a junction or link.
 bool IsFolderWithin(const std::string& inner, const std::string& outer) {
   const FolderIdentity outerIdentity = IdentifyFolder(outer);
   if (outerIdentity == FolderIdentity{}) return false;
   HANDLE folder = OpenFolderToIdentify(SystemPath(inner));
   if (folder == INVALID_HANDLE_VALUE) return false;
   FolderIdentity identity = IdentityOfFolder(folder);
-  std::string path = FinalPath(folder);
+  std::string path;
+  if (identity.volume == outerIdentity.volume && !IsSameFolder(outerIdentity, identity)) {
+    path = FinalPath(folder);
+  }
   CloseHandle(folder);
-  while (identity != FolderIdentity{}) {
+  while (identity != FolderIdentity{} && identity.volume == outerIdentity.volume) {
     if (IsSameFolder(outerIdentity, identity)) return true;
     path = ParentOfLiteralPath(path);
     if (path.empty()) return false;
