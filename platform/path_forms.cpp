@@ -1,6 +1,7 @@
 #include "platform/path_forms.h"
 
 #include "platform/upper_case.h"
+#include "platform/utf16.h"
 
 namespace {
 
@@ -40,6 +41,10 @@ bool NeedsLiteralForm(std::string_view path) {
     start = end + 1;
   }
   return false;
+}
+
+bool IsTooLongForOrdinaryForm(std::string_view path) {
+  return Utf16FromUtf8(path).size() >= ordinaryPathLimit;
 }
 
 std::string ParentOfLiteralPath(std::string_view path) {

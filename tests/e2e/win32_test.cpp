@@ -222,6 +222,22 @@ TEST(Names, PathsPastTheOrdinaryLimitAreScannedCopiedAndDeleted) {
   }
 }
 
+// Lengths count as the system counts them: 85 CJK characters are 85 UTF-16
+// units, though 255 bytes of UTF-8, so the path is short enough to recycle.
+TEST(Names, ACjkPathShortInUtf16IsRecycled) {
+  FolderPair docs("D");
+  std::string folder;
+  for (int i = 0; i < 85; ++i) folder += "\xe6\x96\x87";  // 文
+  Put(docs.internal / folder / "f.txt", "f");
+  auto result = docs.Run("SCR\nd\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(result.output.find(Question("C:\\D\\" + folder + "\\f.txt") + "D"), std::string::npos)
+      << result.output;
+  EXPECT_EQ(result.output.find("NB: "), std::string::npos) << result.output;
+  EXPECT_FALSE(fs::exists(docs.internal / folder / "f.txt"));
+  EXPECT_EQ(ReadFile(docs.box.Trash() / "files" / "f.txt"), "f");
+}
+
 // A folder list saved by an editor in the ANSI code page reads as the same
 // names as one saved in UTF-8.
 TEST(Names, AFolderListIsReadAsUtf8OrElseInTheAnsiCodePage) {
