@@ -118,7 +118,12 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
   entries.clear();
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirst(folder + (EndsWithBackslash(folder) ? "*" : "\\*"), found);
-  if (search == INVALID_HANDLE_VALUE) return FailWithLastError();
+  if (search == INVALID_HANDLE_VALUE) {
+    // A drive's root holds no "." or "..": without entries nothing matches,
+    // and an existing folder that gives nothing is an empty one.
+    DWORD error = GetLastError();
+    return (error == ERROR_FILE_NOT_FOUND && IsExistingFolder(folder)) || Fail(error);
+  }
   do {
     entries.push_back(EntryOf(found));
   } while (FindNextFileW(search, &found));
