@@ -114,6 +114,30 @@ HANDLE OpenOwnFile(const std::string& path, DWORD access, DWORD share, DWORD dis
   return file;
 }
 
+HANDLE OpenInFolder(HANDLE folder, const std::string& name, ACCESS_MASK access, ULONG options,
+                    DWORD& error) {
+  std::wstring wide = Wide(name);
+  UNICODE_STRING objectName{};
+  objectName.Buffer = wide.data();
+  objectName.Length = static_cast<USHORT>(wide.size() * sizeof(wchar_t));
+  objectName.MaximumLength = objectName.Length;
+  // Without OBJ_CASE_INSENSITIVE: a folder that tells cases apart gives the
+  // name itself, never a twin that differs in case.
+  OBJECT_ATTRIBUTES attributes{};
+  InitializeObjectAttributes(&attributes, &objectName, 0, folder, nullptr);
+  IO_STATUS_BLOCK status{};
+  HANDLE file = INVALID_HANDLE_VALUE;
+  NTSTATUS result = NtOpenFile(&file, access | SYNCHRONIZE, &attributes, &status,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT);
+  error = result < 0 ? RtlNtStatusToDosError(result) : 0;
+  if (error != 0) {
+    Fail(error);
+    return INVALID_HANDLE_VALUE;
+  }
+  return file;
+}
+
 bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
   entries.clear();
   WIN32_FIND_DATAW found{};

@@ -238,6 +238,25 @@ TEST(Names, ACjkPathShortInUtf16IsRecycled) {
   EXPECT_EQ(ReadFile(docs.box.Trash() / "files" / "f.txt"), "f");
 }
 
+// A final deletion takes a read-only file, whatever the length of its path:
+// the shell takes the short one, the long one is deleted without it.
+TEST(Deletion, AReadOnlyFileIsDeletedFinallyOnAShortAndOnALongPath) {
+  FolderPair docs;
+  fs::path deep;
+  for (char letter : std::string("abcdef")) deep /= std::string(48, letter);
+  const fs::path shortOne = docs.extra / "short.txt";
+  const fs::path longOne = docs.extra / deep / "long.txt";
+  for (const fs::path& file : {shortOne, longOne}) {
+    Put(file, "read only");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  auto result = docs.Run("SM0\na\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.output.find("NB: "), std::string::npos) << result.output;
+  EXPECT_FALSE(fs::exists(shortOne));
+  EXPECT_FALSE(fs::exists(longOne));
+}
+
 // A folder list saved by an editor in the ANSI code page reads as the same
 // names as one saved in UTF-8.
 TEST(Names, AFolderListIsReadAsUtf8OrElseInTheAnsiCodePage) {
