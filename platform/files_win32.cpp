@@ -68,8 +68,11 @@ std::string AsUtf8(const std::string& bytes) {
 }  // namespace
 
 bool IsLink(DWORD attributes, DWORD reparseTag) {
+  // No reparse point of Windows is without a tag; Wine lists a host's
+  // symbolic link so.
   return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-         (reparseTag == IO_REPARSE_TAG_MOUNT_POINT || reparseTag == IO_REPARSE_TAG_SYMLINK);
+         (reparseTag == IO_REPARSE_TAG_MOUNT_POINT || reparseTag == IO_REPARSE_TAG_SYMLINK ||
+          reparseTag == 0);
 }
 
 bool EntryAttributes(const std::string& path, DWORD& attributes, DWORD& reparseTag) {

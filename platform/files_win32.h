@@ -5,8 +5,9 @@
 
 #include <string>
 
-// Junctions and symbolic links; other reparse points (cloud files,
-// deduplicated files) are ordinary files and folders to the user.
+// Junctions and symbolic links, and a host's symbolic link under Wine; other
+// reparse points (cloud files, deduplicated files) are ordinary files and
+// folders to the user.
 bool IsLink(DWORD attributes, DWORD reparseTag);
 
 // The attributes and reparse tag of the entry itself, as its folder lists it.

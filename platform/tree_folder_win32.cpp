@@ -112,6 +112,13 @@ bool HoldBelow(HeldWay& way, const std::string& path, bool create) {
     identity = IdentityOfFolder(handle);
     held = identity != FolderIdentity{};
   }
+  // Where the open follows a link all the same (Wine opens a host's symbolic
+  // link as the folder it leads to), the folder's own entry must be no link,
+  // and its path must lead to the folder opened still.
+  DWORD attributes = 0, reparseTag = 0;
+  if (held) held = EntryAttributes(path, attributes, reparseTag);
+  if (held && IsLink(attributes, reparseTag)) held = Fail(ERROR_CANT_ACCESS_FILE);
+  if (held && !IsSameFolder(identity, IdentifyFolder(path))) held = Fail(ERROR_CANT_ACCESS_FILE);
   if (!held) {
     CloseHandle(handle);
     return false;

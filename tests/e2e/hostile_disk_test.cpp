@@ -88,8 +88,8 @@ void SwapForLink(const fs::path& folder, const fs::path& moved, const fs::path& 
 
 // ------------------------------------------------------- links swapped in
 
+// Under Wine the link is the host's: listed as a reparse point without a tag.
 TEST(SwappedAtTheMenu, AFolderMadeALinkLeadsNoDeletionOutOfTheTree) {
-  if (OnWine()) GTEST_SKIP() << "a POSIX symbolic link";
   for (const char* symbols : {"C0\nd", "CR\nd"}) {
     SCOPED_TRACE(symbols);
     FolderPair docs;

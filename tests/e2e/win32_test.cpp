@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -155,6 +159,69 @@ TEST(Deletion, AFileSwappedForAFolderAtTheQuestionIsNotDeleted) {
   EXPECT_NE(text.find("NB: C:\\Docs\\a.txt cannot be recycled: "), std::string::npos) << text;
   EXPECT_EQ(ReadFile(swapped / "inside.txt"), "inside");
   EXPECT_FALSE(fs::exists(docs.box.Trash() / "files" / "a.txt"));
+}
+
+// The shell takes a path and walks it anew. Each time it announces a move to
+// the trash (its info file), the file's folder is swapped for a link to a
+// folder outside the pair, so that the move it makes next goes there; then
+// the folder comes back. However the race goes, a file counts as recycled
+// only when it left the pair, and every other one is reported.
+TEST(Deletion, ARecycleLedOutOfThePairByTheShellsOwnWalkIsReported) {
+  if (!OnWine()) GTEST_SKIP() << "the Windows shell's move; the POSIX trash moves from its folder";
+  FolderPair docs;
+  const fs::path folder = docs.internal / "sub";
+  const fs::path moved = docs.box.root / "sub.moved";
+  const fs::path outside = docs.box.root / "outside";
+  constexpr int count = 40;
+  auto name = [](int i) { return "f" + std::to_string(i) + ".txt"; };
+  for (int i = 0; i < count; ++i) {
+    Put(folder / name(i), "listed");
+    Put(outside / name(i), "never listed");
+  }
+  fs::create_directories(docs.box.Trash() / "info");
+  fs::create_directories(docs.box.Trash() / "files");
+  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, (docs.box.Trash() / "info").c_str(), IN_CREATE), 0);
+  std::atomic<bool> done = false;
+  std::thread swapper([&] {
+    std::set<std::string> swapped;
+    char buffer[4096] __attribute__((aligned(alignof(inotify_event))));
+    while (!done) {
+      pollfd ready{watch, POLLIN, 0};
+      if (poll(&ready, 1, 50) <= 0) continue;
+      ssize_t length = read(watch, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        // Once a file: the retry of one that failed goes its own way.
+        std::string file = event->len > 0 ? event->name : "";
+        file = file.substr(0, file.find(".txt") + 4);
+        if (!swapped.insert(file).second) continue;
+        std::error_code ignored;
+        fs::rename(folder, moved, ignored);
+        fs::create_directory_symlink(outside, folder, ignored);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        fs::remove(folder, ignored);
+        fs::rename(moved, folder, ignored);
+      }
+    }
+  });
+  auto result = docs.Run("SCR\na\n\n");
+  done = true;
+  swapper.join();
+  close(watch);
+  ASSERT_EQ(result.status, 0) << result.errors;
+  int ledOut = 0;
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(name(i));
+    const std::string path = "C:\\Docs\\sub\\" + name(i);
+    const bool reported =
+        result.output.find("NB: " + path + " cannot be recycled: ") != std::string::npos;
+    EXPECT_EQ(reported, fs::exists(folder / name(i))) << result.output;
+    ledOut += !fs::exists(outside / name(i));
+  }
+  if (ledOut == 0) GTEST_SKIP() << "no swap came between the shell's announcement and its move";
 }
 
 // Names outside any one code page, and names that differ in case outside
