@@ -305,6 +305,39 @@ TEST(Names, ACjkPathShortInUtf16IsRecycled) {
   EXPECT_EQ(ReadFile(docs.box.Trash() / "files" / "f.txt"), "f");
 }
 
+// A stick or a network disk has no Recycle Bin, where the shell would delete
+// for good: that is said once, before any question, and nothing is deleted
+// until the final deletion is asked for.
+TEST(Deletion, ADriveWithoutARecycleBinIsNamedAndNothingIsDeletedToIt) {
+  if (!OnWine()) GTEST_SKIP() << "drive kinds are Windows's; the POSIX trash is the volume's";
+  // The Wine prefix of the suite makes R: removable and N: a network drive.
+  for (char letter : {'R', 'N'}) {
+    const std::string drive = std::string(1, letter) + ":\\";
+    SCOPED_TRACE(drive);
+    Sandbox box;
+    fs::create_directories(box.Drive('C') / "Docs");
+    const fs::path docs = box.Drive(letter) / "Docs";
+    Put(docs / "a.txt", "a");
+    Put(docs / "b.txt", "b");
+    auto result = e2e::Run(box, {drive + "Docs"}, "SMR\nM0\na\n\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const std::string notice = "Write control symbols: Attention, the drive " + drive +
+                               " has no Recycle Bin!\n"
+                               "Its files can only be deleted finally, with M0. Nothing was "
+                               "deleted.\nControl symbols:\n";
+    const size_t said = result.output.find(notice);
+    ASSERT_NE(said, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("has no Recycle Bin", said + notice.size()), std::string::npos);
+    // The first question is that of the final deletion.
+    EXPECT_GT(result.output.find(": d, r, a or x? "),
+              result.output.find("Deleting from the extramemory finally"))
+        << result.output;
+    EXPECT_FALSE(fs::exists(docs / "a.txt"));
+    EXPECT_FALSE(fs::exists(docs / "b.txt"));
+    EXPECT_FALSE(fs::exists(box.Trash() / "files"));
+  }
+}
+
 // A final deletion takes a read-only file, whatever the length of its path:
 // the shell takes the short one, the long one is deleted without it.
 TEST(Deletion, AReadOnlyFileIsDeletedFinallyOnAShortAndOnALongPath) {
