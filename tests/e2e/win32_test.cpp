@@ -98,6 +98,26 @@ TEST(WineConsole, EscTypedWithTheCopySymbolsEndsTheBatchBeforeTheFirstFile) {
   EXPECT_FALSE(fs::exists(box.Drive('E') / "Docs" / "sub"));
 }
 
+// Ctrl+C at a typed line breaks the read off with no character: the run ends
+// as interrupted, with the failures so far logged, never as at end of input.
+TEST(WineConsole, CtrlCAtTheMenuEndsTheRunWithTheLogWritten) {
+  if (!OnWine()) GTEST_SKIP() << "the Windows console runs under Wine only";
+  Sandbox box;
+  fs::create_directories(box.Drive('E') / "Docs");
+  WriteFile(box.Drive('C') / "Docs" / "kept.txt", "kept");
+  WriteFile(box.Drive('C') / "Docs" / "other.txt", "other");
+  // A file where the trash folder must go: the deletion fails.
+  WriteFile(box.Trash(), "no trash here");
+  auto result = RunInTerminal(box, {"E:\\Docs"}, {"S", "CR\r", "d", "x", "\x03"});
+  EXPECT_FALSE(result.timedOut);
+  std::string text = DrawnText(result.output);
+  EXPECT_NE(text.find("NB: C:\\Docs\\kept.txt cannot be recycled: "), std::string::npos) << text;
+  EXPECT_EQ(text.find("all done"), std::string::npos) << text;
+  const fs::path log = box.Drive('E') / "Twinfodunprocessed.txt";
+  ASSERT_TRUE(fs::exists(log)) << text;
+  EXPECT_NE(ReadFile(log).find("RECYCLE: C:\\Docs\\kept.txt : "), std::string::npos);
+}
+
 TEST(Deletion, ARecycleBinThatCannotBeUsedKeepsTheFile) {
   Sandbox box;
   fs::create_directories(box.Drive('E') / "Docs");
