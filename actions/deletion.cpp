@@ -10,6 +10,7 @@
 #include "platform/deletion.h"
 #include "platform/errors.h"
 #include "platform/interrupt.h"
+#include "platform/recycle_bin.h"
 #include "platform/run_end.h"
 #include "platform/tree_folder.h"
 #include "platform/upper_case.h"
@@ -62,16 +63,39 @@ bool DeleteOneFile(const TreePath& file, bool recycle, UnprocessedLog& log) {
   return false;
 }
 
+// Says, once, that a drive of the listed files has no Recycle Bin and where
+// their final deletion is; true when each drive has one. A drive without one
+// would delete for good what the screen says goes to the Recycle Bin.
+bool EachDriveHasRecycleBin(Side side, const std::vector<ResultEntry>& entries,
+                            const RunRecord& run) {
+  std::vector<bool> asked(run.folderPairTable.size() + 1);
+  for (const ResultEntry& entry : entries) {
+    const auto pairNo = static_cast<std::size_t>(entry.pairNo);
+    if (asked[pairNo]) continue;
+    asked[pairNo] = true;
+    std::string root;
+    if (HasRecycleBin(PairRoot(run.folderPairTable, entry.pairNo, side), root)) continue;
+    const std::string_view finally =
+        ShownSymbol(side == Side::Internal ? "C0" : "M0", run.folderPairMode);
+    WriteLine("Attention, the drive " + root + " has no Recycle Bin!");
+    WriteLine("Its files can only be deleted finally, with " + std::string(finally) +
+              ". Nothing was deleted.");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void RunDeletion(Side side, bool recycle, RunRecord& run) {
+  std::vector<ResultEntry>& entries =
+      side == Side::Internal ? run.resultLists.newInternal : run.resultLists.newExtra;
+  if (recycle && !EachDriveHasRecycleBin(side, entries, run)) return;
   WriteHeading(side, recycle, run.folderPairMode);
   WriteMenuLine1("d delete this single file,");
   WriteMenuLine1("r retain this single file,");
   WriteMenuLine1("a delete all unpaired files,");
   WriteMenuLine1("x cancel further deleting.");
-  std::vector<ResultEntry>& entries =
-      side == Side::Internal ? run.resultLists.newInternal : run.resultLists.newExtra;
   bool asking = true;
   char answer = 0;
   std::size_t kept = 0;

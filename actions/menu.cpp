@@ -153,6 +153,12 @@ std::string MenuSymbol(std::string_view line, bool folderPairMode) {
   return symbol;
 }
 
+std::string_view ShownSymbol(std::string_view symbol, bool folderPairMode) {
+  const MenuCommand* command = FindCommand(symbol);
+  if (!folderPairMode || command == nullptr || command->pairSymbol.empty()) return symbol;
+  return command->pairSymbol;
+}
+
 bool IsMenuSymbol(std::string_view symbol) {
   return FindCommand(symbol) != nullptr;
 }

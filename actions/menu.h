@@ -26,5 +26,7 @@ void WriteMenuLine2(std::string_view text);
 // A typed menu line as a symbol: letters upper-cased and, in folder-pair mode,
 // the numeric forms turned into their letter forms. The line is not trimmed.
 std::string MenuSymbol(std::string_view line, bool folderPairMode);
+// The symbol as the menu shows it: its numeric form in folder-pair mode.
+std::string_view ShownSymbol(std::string_view symbol, bool folderPairMode);
 // S, CM, MC, CR, C0, MR, M0 or X.
 bool IsMenuSymbol(std::string_view symbol);

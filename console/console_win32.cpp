@@ -19,6 +19,7 @@
 #include "console/key_reading.h"
 #include "console/screen.h"
 #include "console/shown_text.h"
+#include "platform/interrupt_win32.h"
 #include "platform/run_end.h"
 #include "platform/text_lines.h"
 
@@ -131,12 +132,48 @@ void ReadInput() {
   pending.append(buffer, length);
 }
 
-// Appends the next typed line, as UTF-8, to pending.
+// How long a read that Ctrl+C or Ctrl+Break broke off waits for the control
+// handler to note it.
+constexpr DWORD interruptionWaitMilliseconds = 1000;
+
+// Waits for a key to be pressed, taking out of the input what comes before
+// it and a line read passes over (key releases, focus and mouse events);
+// false when an interruption comes first.
+bool AwaitKeyPress() {
+  while (!AwaitInputOrInterruption(inputHandle)) {
+    DWORD count = 0;
+    if (!GetNumberOfConsoleInputEvents(inputHandle, &count) || count == 0) return true;
+    std::vector<INPUT_RECORD> events(count);
+    DWORD copied = 0;
+    if (!PeekConsoleInputW(inputHandle, events.data(), count, &copied)) return true;
+    for (DWORD i = 0; i < copied; ++i) {
+      if (events[i].EventType == KEY_EVENT && events[i].Event.KeyEvent.bKeyDown) return true;
+    }
+    // The oldest events first: exactly those looked at.
+    if (!ReadConsoleInputW(inputHandle, events.data(), copied, &copied)) return true;
+  }
+  return false;
+}
+
+// Appends the next typed line, as UTF-8, to pending. Ctrl+C or Ctrl+Break
+// ends the read with no character (or, on some systems, with the operation
+// aborted): that is an interruption, never the end of input. The run then
+// ends in order once the handler has noted it, or reads on when nothing
+// interrupted it. A console that reads on after Ctrl+C (Wine's) is left
+// when the interruption comes before the line's first key.
 void ReadConsoleText() {
   wchar_t buffer[1024];
-  DWORD length = 0;
-  if (!ReadConsoleW(inputHandle, buffer, 1024, &length, nullptr) || length == 0) EndRun();
-  pending += Utf8(std::wstring_view(buffer, length));
+  while (true) {
+    if (!AwaitKeyPress()) EndRun();
+    DWORD length = 0;
+    bool read = ReadConsoleW(inputHandle, buffer, 1024, &length, nullptr);
+    if (read && length > 0) {
+      pending += Utf8(std::wstring_view(buffer, length));
+      return;
+    }
+    if (!read && GetLastError() != ERROR_OPERATION_ABORTED) EndRun();
+    if (AwaitInterruption(interruptionWaitMilliseconds)) EndRun();
+  }
 }
 
 uint8_t NextInputByte() {

@@ -45,7 +45,8 @@ void ReadDraggedFile(const std::string& path, RunRecord& run) {
   }
   run.folderPaths.clear();
   for (auto& line : used) {
-    run.folderPaths.push_back(CompleteFolderLine(std::move(line), run.activeRoot));
+    run.folderPaths.push_back(
+        WholeFolderText(RootedOnItsDrive(CompleteFolderLine(std::move(line), run.activeRoot))));
   }
 }
 

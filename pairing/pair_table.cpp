@@ -34,6 +34,8 @@ std::string PairLine(const FolderPair& pair) {
 // other, scanned with its subfolders, copies itself deeper each run.
 const char* OverlapOf(const FolderPair& pair, bool subfoldersIncluded) {
   bool internalWithin = IsFolderWithin(pair.internalRoot, pair.extraRoot);
+  // Without subfolders only the same folder overlaps: both ways or none.
+  if (!internalWithin && !subfoldersIncluded) return nullptr;
   bool extraWithin = IsFolderWithin(pair.extraRoot, pair.internalRoot);
   if (internalWithin && extraWithin) return "are one and the same folder!";
   if (subfoldersIncluded && (internalWithin || extraWithin)) return "lie one inside the other!";

@@ -39,3 +39,7 @@ void InitPlatform(int argc, char** argv) {
 const std::vector<std::string>& CommandLineArguments() {
   return arguments;
 }
+
+std::string WholeFolderText(const std::string& text) {
+  return text;
+}

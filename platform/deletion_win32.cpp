@@ -8,7 +8,22 @@
 #include "platform/files_win32.h"
 #include "platform/path_forms.h"
 #include "platform/tree_folder_win32.h"
+#include "platform/tree_path_win32.h"
 #include "platform/wide_win32.h"
+
+// A final deletion deletes the checked file through the handle of the folder
+// held for it: no path is walked again, and a path of any length gets the
+// same answer. The Recycle Bin is reached only through the shell, which takes
+// a path and walks it anew. A recycle counts only when, just before the call,
+// the path led to the very file found under its name in the folder held for
+// it (one file id through the folder's handle and through the path), and
+// when, after it, that folder, through its handle whatever path leads there
+// now, holds nothing of the name. The folders held from the pair root keep
+// any other program from renaming one or putting a link in its place where
+// the disk keeps the share rules, so the shell can reach no file outside the
+// pair; where they are not kept (a process of the host under Wine, a server
+// that ignores them), a swap during the call is caught and the recycle
+// fails, reported and logged.
 
 namespace {
 
@@ -31,36 +46,84 @@ DWORD ShellErrorCode(DWORD result) {
   }
 }
 
+// The file to delete as it was checked: its folder, held open, its name
+// there, and its identity.
+struct CheckedFile {
+  HANDLE folder = INVALID_HANDLE_VALUE;
+  std::string name;
+  FolderIdentity identity;
+};
+
+// Opens the checked file's name in its folder, as a file of its own: a
+// folder of the name fails, and so does a link.
+HANDLE OpenCheckedName(const CheckedFile& file, ACCESS_MASK access) {
+  DWORD error = 0;
+  HANDLE handle = OpenInFolder(file.folder, file.name, access | FILE_READ_ATTRIBUTES,
+                               FILE_NON_DIRECTORY_FILE, error);
+  if (handle == INVALID_HANDLE_VALUE) return handle;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  bool own = GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) ||
+             FailWithLastError();
+  if (own && IsLink(tag.FileAttributes, tag.ReparseTag)) own = Fail(ERROR_CANT_ACCESS_FILE);
+  if (!own) {
+    CloseHandle(handle);
+    return INVALID_HANDLE_VALUE;
+  }
+  return handle;
+}
+
 // Checked at the moment of the call: the root is the folder the scan found,
-// no folder on the way is a link, and the name is a file of its own.
-bool IsDeletableFile(const TreePath& file) {
-  if (HoldFileFolder(file, false) != FolderHold::Held) return false;
-  const std::string path = FullPath(file);
+// no folder on the way is a link, and the name is a file of its own there.
+bool CheckFile(const TreePath& path, CheckedFile& file) {
+  if (HoldFileFolder(path, false) != FolderHold::Held) return false;
   DWORD attributes = 0, reparseTag = 0;
-  if (!EntryAttributes(path, attributes, reparseTag)) return false;
+  if (!EntryAttributes(FullPath(path), attributes, reparseTag)) return false;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Fail(ERROR_ACCESS_DENIED);
   // A link of the name is refused; other reparse points are the file's own
   // storage (cloud and deduplicated files), listed and deleted as files.
-  return !IsLink(attributes, reparseTag) || Fail(ERROR_CANT_ACCESS_FILE);
+  if (IsLink(attributes, reparseTag)) return Fail(ERROR_CANT_ACCESS_FILE);
+  file.folder = HeldFolderOf(path);
+  file.name = path.relPath.substr(path.relPath.rfind('\\') + 1);
+  HANDLE handle = OpenCheckedName(file, 0);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  file.identity = IdentityOfHandle(handle);
+  CloseHandle(handle);
+  return file.identity != FolderIdentity{};
 }
 
-bool IsGone(const std::string& path) {
-  if (GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
-  const DWORD error = GetLastError();
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+// True when the path, as the shell will open it, leads to the checked file.
+bool PathLeadsTo(const std::string& path, const CheckedFile& file) {
+  HANDLE handle = CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return FailWithLastError();
+  bool same = IdentityOfHandle(handle) == file.identity;
+  CloseHandle(handle);
+  return same || Fail(ERROR_CANT_ACCESS_FILE);
 }
 
-bool ShellDelete(const std::string& path, bool recycle) {
-  constexpr FILEOP_FLAGS finally = FOF_SILENT | FOF_NOCONFIRMATION | FOF_FILESONLY;
+// True when the checked file's folder holds nothing of its name.
+bool IsGoneFromFolder(const CheckedFile& file) {
+  DWORD error = 0;
+  HANDLE handle = OpenInFolder(file.folder, file.name, FILE_READ_ATTRIBUTES, 0, error);
+  if (handle != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle);
+    return Fail(ERROR_FILE_EXISTS);
+  }
+  return error == ERROR_FILE_NOT_FOUND;
+}
+
+bool ShellRecycle(const std::string& path) {
   // Asks before a drive without a Recycle Bin would delete for good.
-  constexpr FILEOP_FLAGS toRecycleBin = finally | FOF_ALLOWUNDO | FOF_WANTNUKEWARNING;
+  constexpr FILEOP_FLAGS toRecycleBin =
+      FOF_SILENT | FOF_NOCONFIRMATION | FOF_FILESONLY | FOF_ALLOWUNDO | FOF_WANTNUKEWARNING;
   std::wstring source = Wide(path) + L'\0';  // the string's own end adds the second zero
   SHFILEOPSTRUCTW operation{};
   // The console owns the shell's dialogues, so they come up in front of it.
   operation.hwnd = GetConsoleWindow();
   operation.wFunc = FO_DELETE;
   operation.pFrom = source.c_str();
-  operation.fFlags = recycle ? toRecycleBin : finally;
+  operation.fFlags = toRecycleBin;
   int result = SHFileOperationW(&operation);
   // The call's result is its error, not the thread's last error; a few
   // results are the shell's own codes, given as the system errors they mean.
@@ -68,26 +131,60 @@ bool ShellDelete(const std::string& path, bool recycle) {
                    ? ERROR_CANCELLED
                    : ShellErrorCode(static_cast<DWORD>(result));
   if (code == ERROR_CANCELLED) cancelled = true;
-  if (code != 0) return Fail(code);
-  // A deletion counts only once the file is gone.
-  return IsGone(path) || Fail(ERROR_FILE_EXISTS);
+  return code == 0 || Fail(code);
+}
+
+// Deletes the checked file through its folder's handle. A read-only file is
+// deleted as the shell's final deletion deletes one: its read-only bit is
+// cleared first, and set again when the deletion fails.
+bool DeleteInFolder(const CheckedFile& file) {
+  HANDLE handle = OpenCheckedName(file, DELETE | FILE_WRITE_ATTRIBUTES);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  FILE_BASIC_INFO basic{};
+  bool deleted = (IdentityOfHandle(handle) == file.identity || Fail(ERROR_CANT_ACCESS_FILE)) &&
+                 (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
+                  FailWithLastError());
+  const bool readOnly = (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  // Zero times and attributes leave those unchanged; a file without any
+  // attribute is a normal one.
+  FILE_BASIC_INFO writable{};
+  writable.FileAttributes = basic.FileAttributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
+  if (writable.FileAttributes == 0) writable.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  if (deleted && readOnly) {
+    deleted = SetFileInformationByHandle(handle, FileBasicInfo, &writable, sizeof writable) ||
+              FailWithLastError();
+  }
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  if (deleted) {
+    deleted =
+        SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) ||
+        FailWithLastError();
+    if (!deleted && readOnly) {
+      FILE_BASIC_INFO again{};
+      again.FileAttributes = basic.FileAttributes;
+      SetFileInformationByHandle(handle, FileBasicInfo, &again, sizeof again);
+    }
+  }
+  CloseHandle(handle);
+  return deleted;
 }
 
 }  // namespace
 
-bool DeleteFileEntry(const TreePath& file, bool recycle) {
+bool DeleteFileEntry(const TreePath& path, bool recycle) {
   cancelled = false;
-  const std::string path = FullPath(file);
+  const std::string fullPath = FullPath(path);
   // Windows names hold no wildcards, which the shell would widen to other files.
-  if (HasWildcard(path)) return Fail(ERROR_INVALID_NAME);
-  if (!IsDeletableFile(file)) return false;
-  // The shell takes only the ordinary form; a path that needs the literal one
-  // is deleted finally through it, and cannot be recycled.
-  const bool literal = SystemPath(path) != Wide(path);
-  if (!literal) return ShellDelete(path, recycle);
-  if (recycle)
-    return Fail(NeedsLiteralForm(path) ? ERROR_INVALID_NAME : ERROR_FILENAME_EXCED_RANGE);
-  return DeleteFileW(SystemPath(path).c_str()) || FailWithLastError();
+  if (HasWildcard(fullPath)) return Fail(ERROR_INVALID_NAME);
+  CheckedFile file;
+  if (!CheckFile(path, file)) return false;
+  if (!recycle) return DeleteInFolder(file);
+  // The shell takes only the ordinary form: a path that needs the literal one
+  // cannot be recycled.
+  if (SystemPath(fullPath) != Wide(fullPath))
+    return Fail(NeedsLiteralForm(fullPath) ? ERROR_INVALID_NAME : ERROR_FILENAME_EXCED_RANGE);
+  return PathLeadsTo(fullPath, file) && ShellRecycle(fullPath) && IsGoneFromFolder(file);
 }
 
 bool DeletionCancelled() {

@@ -27,11 +27,11 @@ std::string SystemErrorText() {
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, lastErrorCode, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   if (length == 0 || text == nullptr) return "System error " + std::to_string(lastErrorCode);
-  std::string message = Narrow(std::wstring_view(text, length));
+  // At most 256 characters as the system counts them, UTF-16 units, and
+  // never half of a pair.
+  size_t cut = std::min<size_t>(length, longestMessage);
+  if (cut < length && IS_HIGH_SURROGATE(text[cut - 1])) --cut;
+  std::string message = Narrow(std::wstring_view(text, cut));
   LocalFree(text);
-  // Cut at a character's start, never inside one.
-  size_t cut = std::min(message.size(), longestMessage);
-  while (cut < message.size() && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) --cut;
-  message.resize(cut);
   return TrimSystemMessage(message);
 }

@@ -68,8 +68,11 @@ std::string AsUtf8(const std::string& bytes) {
 }  // namespace
 
 bool IsLink(DWORD attributes, DWORD reparseTag) {
+  // No reparse point of Windows is without a tag; Wine lists a host's
+  // symbolic link so.
   return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-         (reparseTag == IO_REPARSE_TAG_MOUNT_POINT || reparseTag == IO_REPARSE_TAG_SYMLINK);
+         (reparseTag == IO_REPARSE_TAG_MOUNT_POINT || reparseTag == IO_REPARSE_TAG_SYMLINK ||
+          reparseTag == 0);
 }
 
 bool EntryAttributes(const std::string& path, DWORD& attributes, DWORD& reparseTag,
@@ -116,11 +119,40 @@ HANDLE OpenOwnFile(const std::string& path, DWORD access, DWORD share, DWORD dis
   return file;
 }
 
+HANDLE OpenInFolder(HANDLE folder, const std::string& name, ACCESS_MASK access, ULONG options,
+                    DWORD& error) {
+  std::wstring wide = Wide(name);
+  UNICODE_STRING objectName{};
+  objectName.Buffer = wide.data();
+  objectName.Length = static_cast<USHORT>(wide.size() * sizeof(wchar_t));
+  objectName.MaximumLength = objectName.Length;
+  // Without OBJ_CASE_INSENSITIVE: a folder that tells cases apart gives the
+  // name itself, never a twin that differs in case.
+  OBJECT_ATTRIBUTES attributes{};
+  InitializeObjectAttributes(&attributes, &objectName, 0, folder, nullptr);
+  IO_STATUS_BLOCK status{};
+  HANDLE file = INVALID_HANDLE_VALUE;
+  NTSTATUS result = NtOpenFile(&file, access | SYNCHRONIZE, &attributes, &status,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT);
+  error = result < 0 ? RtlNtStatusToDosError(result) : 0;
+  if (error != 0) {
+    Fail(error);
+    return INVALID_HANDLE_VALUE;
+  }
+  return file;
+}
+
 bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
   entries.clear();
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirst(folder + (EndsWithBackslash(folder) ? "*" : "\\*"), found);
-  if (search == INVALID_HANDLE_VALUE) return FailWithLastError();
+  if (search == INVALID_HANDLE_VALUE) {
+    // A drive's root holds no "." or "..": without entries nothing matches,
+    // and an existing folder that gives nothing is an empty one.
+    DWORD error = GetLastError();
+    return (error == ERROR_FILE_NOT_FOUND && IsExistingFolder(folder)) || Fail(error);
+  }
   do {
     entries.push_back(EntryOf(found));
   } while (FindNextFileW(search, &found));

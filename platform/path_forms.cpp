@@ -1,6 +1,7 @@
 #include "platform/path_forms.h"
 
 #include "platform/upper_case.h"
+#include "platform/utf16.h"
 
 namespace {
 
@@ -40,4 +41,28 @@ bool NeedsLiteralForm(std::string_view path) {
     start = end + 1;
   }
   return false;
+}
+
+bool IsTooLongForOrdinaryForm(std::string_view path) {
+  return Utf16FromUtf8(path).size() >= ordinaryPathLimit;
+}
+
+std::string ParentOfLiteralPath(std::string_view path) {
+  constexpr std::string_view literal = "\\\\?\\";
+  constexpr std::string_view share = "UNC\\";
+  if (!path.starts_with(literal)) return {};
+  // The root: the volume's name, or the server and the share, and a backslash.
+  size_t rootEnd = path.find('\\', literal.size());
+  if (path.substr(literal.size()).starts_with(share)) {
+    size_t server = literal.size() + share.size();
+    rootEnd = path.find('\\', server);
+    if (rootEnd == std::string_view::npos || rootEnd == server) return {};
+    rootEnd = path.find('\\', rootEnd + 1);
+  }
+  if (rootEnd == std::string_view::npos) return {};
+  std::string_view below = path.substr(rootEnd + 1);
+  while (!below.empty() && below.back() == '\\') below.remove_suffix(1);
+  if (below.empty()) return {};
+  size_t cut = below.rfind('\\');
+  return std::string(path.substr(0, rootEnd + 1 + (cut == std::string_view::npos ? 0 : cut)));
 }

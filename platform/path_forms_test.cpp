@@ -25,4 +25,50 @@ TEST(HasWildcard, FindsTheShellsWildcardsOnly) {
   EXPECT_FALSE(HasWildcard("E:\\Docs\\\xef\xbc\x8a.txt"));
 }
 
+TEST(IsTooLongForOrdinaryForm, CountsUtf16UnitsNotBytes) {
+  const std::string cjk = "\xe6\x96\x87";        // one unit, three bytes
+  const std::string emoji = "\xf0\x9f\x98\x80";  // two units, four bytes
+  auto repeated = [](const std::string& part, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += part;
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string path;
+    bool tooLong;
+  } cases[] = {
+      {"ASCII below the limit", "C:\\" + std::string(ordinaryPathLimit - 4, 'a'), false},
+      {"ASCII at the limit", "C:\\" + std::string(ordinaryPathLimit - 3, 'a'), true},
+      // 96 units in 266 bytes: short enough for the shell to recycle.
+      {"85 CJK characters", "C:\\D\\" + repeated(cjk, 85) + "\\f.txt", false},
+      {"CJK at the limit", "C:\\" + repeated(cjk, ordinaryPathLimit - 3), true},
+      // Each takes a surrogate pair: 249 units in 126 characters.
+      {"pairs past the limit", "C:\\" + repeated(emoji, 123), true},
+      {"pairs below the limit", "C:\\" + repeated(emoji, 122), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsTooLongForOrdinaryForm(c.path), c.tooLong) << c.what;
+}
+
+TEST(ParentOfLiteralPath, ClimbsToTheVolumeOrShareRootAndNoFurther) {
+  const struct {
+    const char* path;
+    const char* parent;
+  } cases[] = {
+      {"\\\\?\\C:\\Data\\sub", "\\\\?\\C:\\Data"},
+      {"\\\\?\\C:\\Data", "\\\\?\\C:\\"},
+      {"\\\\?\\C:\\Data\\", "\\\\?\\C:\\"},
+      {"\\\\?\\C:\\", ""},
+      {"\\\\?\\UNC\\server\\share\\Docs\\sub", "\\\\?\\UNC\\server\\share\\Docs"},
+      {"\\\\?\\UNC\\server\\share\\Docs", "\\\\?\\UNC\\server\\share\\"},
+      {"\\\\?\\UNC\\server\\share\\", ""},
+      {"\\\\?\\UNC\\server\\share", ""},
+      {"\\\\?\\Volume{1b3e}\\Docs", "\\\\?\\Volume{1b3e}\\"},
+      {"\\\\?\\Volume{1b3e}\\", ""},
+      {"C:\\Data\\sub", ""},
+      {"\\\\server\\share\\Docs", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParentOfLiteralPath(c.path), c.parent) << c.path;
+}
+
 }  // namespace

@@ -58,9 +58,10 @@ HeldWay& WayOf(const TreePath& file) {
 
 // The share rules bind only a handle with a right to the data: one that may
 // read the listing, shared without the right to delete, keeps every other
-// opener from renaming or removing the folder.
+// opener from renaming or removing the folder. The right to pass through it
+// serves the opening of a file by name below it.
 HANDLE OpenHeld(const std::string& path, DWORD flags) {
-  return CreateFileW(SystemPath(path).c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+  return CreateFileW(SystemPath(path).c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                      FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
@@ -111,6 +112,13 @@ bool HoldBelow(HeldWay& way, const std::string& path, bool create) {
     identity = IdentityOfFolder(handle);
     held = identity != FolderIdentity{};
   }
+  // Where the open follows a link all the same (Wine opens a host's symbolic
+  // link as the folder it leads to), the folder's own entry must be no link,
+  // and its path must lead to the folder opened still.
+  DWORD attributes = 0, reparseTag = 0;
+  if (held) held = EntryAttributes(path, attributes, reparseTag);
+  if (held && IsLink(attributes, reparseTag)) held = Fail(ERROR_CANT_ACCESS_FILE);
+  if (held && !IsSameFolder(identity, IdentifyFolder(path))) held = Fail(ERROR_CANT_ACCESS_FILE);
   if (!held) {
     CloseHandle(handle);
     return false;
@@ -157,6 +165,11 @@ FolderHold HoldFileFolder(const TreePath& file, bool create) {
   }
   if (create) way.madeFor = FullPath(file);
   return FolderHold::Held;
+}
+
+HANDLE HeldFolderOf(const TreePath& file) {
+  const HeldWay& way = WayOf(file);
+  return way.folders.empty() ? INVALID_HANDLE_VALUE : way.folders.back().handle;
 }
 
 void ReleaseTreeFolders() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include "platform/tree_path.h"
 
 // How far the folders on the way to a file could be held.
@@ -21,3 +23,7 @@ enum class FolderHold {
 // SystemErrorText is set: the path is not found for a changed root or a
 // missing folder, and cannot be accessed for a link.
 FolderHold HoldFileFolder(const TreePath& file, bool create);
+
+// The folder that holds file, open as the last HoldFileFolder that gave Held
+// for it holds it, until ReleaseTreeFolders: never close it.
+HANDLE HeldFolderOf(const TreePath& file);

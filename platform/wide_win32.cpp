@@ -30,9 +30,6 @@ bool CanBeLiteral(const std::string& path) {
   return true;
 }
 
-// A folder's listing pattern adds "\*" and the longest name 255 more.
-constexpr size_t ordinaryLimit = MAX_PATH - 12;
-
 }  // namespace
 
 std::wstring SystemPath(const std::string& path) {
@@ -40,7 +37,7 @@ std::wstring SystemPath(const std::string& path) {
   const bool sharePath =
       path.rfind("\\\\", 0) == 0 && path.rfind("\\\\?\\", 0) != 0 && path.rfind("\\\\.\\", 0) != 0;
   if ((!drivePath && !sharePath) || !CanBeLiteral(path) ||
-      (path.size() < ordinaryLimit && !NeedsLiteralForm(path))) {
+      (!IsTooLongForOrdinaryForm(path) && !NeedsLiteralForm(path))) {
     return Wide(path);
   }
   // The literal form takes each backslash as written: doubled ones go.

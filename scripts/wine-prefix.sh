@@ -21,6 +21,17 @@ case "$action" in
     mkdir -p "$HOME"
     wineboot -i </dev/null >/dev/null 2>&1
     wineserver -w
+    # Drives of the kinds that have no Recycle Bin, R: removable and N: on the
+    # network: the system takes a drive's kind once, as it starts, for the
+    # letters that name a folder then. The tests map the letters anew.
+    for drive in r:floppy n:network; do
+      letter=${drive%%:*}
+      mkdir -p "$WINEPREFIX/drive_$letter"
+      ln -sfn "../drive_$letter" "$WINEPREFIX/dosdevices/$letter:"
+      wine reg add 'HKLM\Software\Wine\Drives' /v "$letter:" /t REG_SZ /d "${drive#*:}" /f \
+        </dev/null >/dev/null 2>&1
+    done
+    wineserver -w
     wineserver -p </dev/null >/dev/null 2>&1
     # The system processes stay with the server; started here, they hold no
     # output pipe of a test open.

@@ -173,6 +173,59 @@ TEST(OverlappingPairs, AStickFolderInsideTheInternalDiskIsRefused) {
   }
 }
 
+// The same folder under another spelling is found by what it is, never by
+// how its text reads.
+TEST(OverlappingPairs, AControlFileOfOneFolderSpeltTwoWaysIsFound) {
+  struct Case {
+    std::string name;
+    std::string first, second;  // the folder lines
+    Lines expected;
+  };
+  const std::string pairMode = "Folders to be synchronized (1) *** (2)";
+  auto inside = [&](const std::string& first, const std::string& second) {
+    const std::string pair = first + " *** " + second;
+    return Cat({PairScreen(pairMode, {pair}, "S"),
+                {"Attention, the folders " + pair, "lie one inside the other!"},
+                noPairsLeft});
+  };
+  std::vector<Case> cases = {
+      {"dot-dot", "C:\\Data", "C:\\Z\\..\\Data\\sub", {}},
+      {"slashes", "C:/Data/sub", "C:\\Data", {}},
+      {"same folder by dot-dot", "C:\\Data", "C:\\Data\\sub\\..",
+       Cat({{"Attention, the folders C:\\Data *** C:\\Data\\sub\\..",
+             "are one and the same folder!"},
+            noPairsLeft})},
+  };
+  // Windows names are one name in any case, beyond ASCII too.
+  if (OnWine())
+    cases.push_back({"case beyond ASCII", "C:\\\xc3\x84rger", "C:\\\xc3\xa4rger\\sub", {}});
+  Sandbox box;
+  fs::create_directories(box.Drive('C') / "Data" / "sub");
+  fs::create_directories(box.Drive('C') / "\xc3\x84rger" / "sub");
+  box.Drive('E');
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.expected.empty()) c.expected = inside(c.first, c.second);
+    WriteFile(box.Drive('E') / "pair.txt", "* pair\r\n" + c.first + "\r\n" + c.second + "\r\n");
+    EXPECT_EQ(RunLines(e2e::Run(box, {"E:\\pair.txt"}, "S\nX\n")), c.expected);
+  }
+}
+
+// E: is the folder C:\Docs, so E:\Docs lies inside its own namesake.
+TEST(OverlappingPairs, ADriveThatIsAFolderOfItsNamesakesDiskIsFound) {
+  Sandbox box;
+  fs::create_directories(box.Drive('C') / "Docs" / "Docs");
+  fs::create_directory_symlink(box.Drive('C') / "Docs", box.root / "drive_E");
+  box.Drive('E');
+  Put(box.Drive('C') / "Docs" / "only.txt", "the only copy");
+  auto lines = RunLines(e2e::Run(box, {"E:\\Docs"}, "S\nM0\nd\nX\n"));
+  EXPECT_EQ(lines,
+            Cat({PairScreen(pairHeading, {"C:\\Docs *** E:\\Docs"}, "S"),
+                 {"Attention, the folders C:\\Docs *** E:\\Docs", "lie one inside the other!"},
+                 noPairsLeft}));
+  EXPECT_EQ(ReadFile(box.Drive('C') / "Docs" / "only.txt"), "the only copy");
+}
+
 TEST(OwnFiles, ALinkInPlaceOfTheConflictReportOrTheLogIsNotFollowed) {
   if (OnWine()) GTEST_SKIP() << "links are a POSIX matter here";
   struct Case {

@@ -131,6 +131,7 @@ std::vector<std::string> WineEnvironment(Sandbox& box) {
 }
 
 fs::path WorkingFolder(Sandbox& box) {
+  if (!box.workingFolder.empty()) return box.workingFolder;
   return OnWine() ? box.Drive('C') : fs::path();
 }
 

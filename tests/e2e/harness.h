@@ -38,6 +38,9 @@ struct Sandbox {
   fs::path root;
   std::vector<char> drives;  // letters mapped so far
   std::string timeZone = "UTC";
+  // The host folder the program starts in; empty: the test's own on POSIX,
+  // the folder of C: under Wine.
+  fs::path workingFolder;
   // More NAME=value settings for the POSIX program, each replacing the
   // harness's own of that name.
   std::vector<std::string> settings;

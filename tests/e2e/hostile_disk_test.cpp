@@ -88,8 +88,8 @@ void SwapForLink(const fs::path& folder, const fs::path& moved, const fs::path& 
 
 // ------------------------------------------------------- links swapped in
 
+// Under Wine the link is the host's: listed as a reparse point without a tag.
 TEST(SwappedAtTheMenu, AFolderMadeALinkLeadsNoDeletionOutOfTheTree) {
-  if (OnWine()) GTEST_SKIP() << "a POSIX symbolic link";
   for (const char* symbols : {"C0\nd", "CR\nd"}) {
     SCOPED_TRACE(symbols);
     FolderPair docs;
@@ -553,6 +553,36 @@ TEST(PairRoot, ARootRenamedAwayWhileTheMenuWaitedIsNotMadeAgain) {
   ExpectFailedCopy(result, docs, "C:\\Docs\\sub\\b.txt");
   EXPECT_FALSE(fs::exists(docs.extra));
   EXPECT_TRUE(fs::is_empty(docs.box.Drive('E') / "Docs.moved"));
+}
+
+// Another stick at the drive's place, holding a folder of the same name:
+// nothing is copied to it or deleted from it, and the log goes to neither.
+TEST(PairRoot, AnotherStickInTheSamePlaceIsNeitherWrittenNorDeleted) {
+  FolderPair docs;
+  const fs::path first = docs.box.root / "first stick";
+  const fs::path second = docs.box.root / "second stick";
+  Put(docs.internal / "a.txt", "a");
+  Put(docs.internal / "sub" / "b.txt", "b");
+  Put(docs.extra / "old.txt", "first");
+  Put(second / "Docs" / "old.txt", "second");
+  auto result = RunChangingAtMenu(
+      docs,
+      [&] {
+        fs::rename(docs.box.Drive('E'), first);
+        fs::rename(second, docs.box.Drive('E'));
+      },
+      "CM\nM0\nd\nX\n\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  for (const char* source : {"C:\\Docs\\a.txt", "C:\\Docs\\sub\\b.txt"}) {
+    EXPECT_TRUE(Has(result, std::string("NB: ") + source + " cannot be copied")) << result.output;
+  }
+  EXPECT_TRUE(result.output.find("NB: E:\\Docs\\old.txt cannot be recycled: ") != std::string::npos)
+      << result.output;
+  EXPECT_EQ(ReadFile(docs.extra / "old.txt"), "second");
+  EXPECT_EQ(Names(docs.extra), (std::vector<std::string>{"old.txt"}));
+  EXPECT_EQ(Names(first / "Docs"), (std::vector<std::string>{"old.txt"}));
+  EXPECT_FALSE(fs::exists(docs.box.Drive('E') / logName));
+  EXPECT_FALSE(fs::exists(first / logName));
 }
 
 TEST(PairRoot, AStickUnmountedAtTheMenuGetsNoCopyOnTheInternalDisk) {

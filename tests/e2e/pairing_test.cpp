@@ -337,8 +337,32 @@ TEST(Intake, ControlFileGivesFolderPairMode) {
             "E:\\NotAFolder, a comment\r\n");
   auto lines = RunLines(e2e::Run(box, {"E:\\doc.txt"}, "s"));
   auto expected =
-      PairScreen("Folders to be synchronized (1) *** (2)", {"E: *** C:\\documents"}, "S");
+      PairScreen("Folders to be synchronized (1) *** (2)", {"E:\\ *** C:\\documents"}, "S");
   EXPECT_EQ(Head(lines, expected.size()), expected);
+}
+
+// A relative argument names the folder below the current one, as a shell
+// means it: made whole, it gives the pair, the active root and the place of
+// the program's own files.
+TEST(Intake, ARelativeArgumentIsMadeWhole) {
+  std::vector<std::string> arguments = {"../Docs"};
+  if (OnWine())
+    arguments.insert(arguments.end(), {"..\\Docs", ".\\..\\Docs\\", "\\Docs", "E:..\\Docs"});
+  for (const std::string& argument : arguments) {
+    SCOPED_TRACE(argument);
+    Sandbox box;
+    MakeFolders(box, 'C', {"Docs"});
+    MakeFolders(box, 'E', {"Docs", "Tools"});
+    box.workingFolder = box.Drive('E') / "Tools";
+    // Of equal age and unequal size: a conflict for the report in the active root.
+    Put(box.Drive('C') / "Docs" / "c.txt", "abc");
+    Put(box.Drive('E') / "Docs" / "c.txt", "abcde");
+    auto lines = RunLines(e2e::Run(box, {argument}, "S"));
+    auto expected = PairScreen(pairHeading, {"C:\\Docs *** E:\\Docs"}, "S");
+    EXPECT_EQ(Head(lines, expected.size()), expected);
+    EXPECT_TRUE(fs::exists(box.Drive('E') / "twinfoldproblematic.txt"));
+    EXPECT_TRUE(fs::is_empty(box.workingFolder));
+  }
 }
 
 TEST(Namesakes, AreLookedForOnCThenBelowMyDocumentsThenOnD) {

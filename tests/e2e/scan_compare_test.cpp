@@ -346,6 +346,23 @@ TEST(Scan, ADriveRootPairsByThePathBelowIt) {
                                      "E:\\\\sub\\b.txt"}));
 }
 
+// A drive's root lists no "." or "..": one without entries lists nothing at
+// all, and that is an empty folder, not one that cannot be read.
+TEST(Scan, AnEmptyDriveRootIsAnEmptyFolder) {
+  Sandbox box;
+  Put(box.Drive('C') / "Docs" / "a.txt", "a");
+  box.Drive('F');
+  WriteFile(box.Drive('E') / "pair.txt", "* pair\r\nC:\\Docs\r\nF:\\\r\n");
+  auto result = e2e::Run(box, {"E:\\pair.txt"}, "S12\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  Texts lines = result.Lines();
+  EXPECT_EQ(result.output.find("cannot be read"), std::string::npos) << result.output;
+  auto heading = std::find(lines.begin(), lines.end(), "1 new files in the first folder (1):");
+  ASSERT_NE(heading, lines.end()) << result.output;
+  EXPECT_EQ(*(heading + 1), "  1) C:\\Docs\\a.txt");
+  EXPECT_EQ(ReadFile(box.Drive('F') / "a.txt"), "a");
+}
+
 TEST(Rules, AFileReplacesTheDefaults) {
   FolderPair pair("Data");
   WriteFile(pair.box.Drive('E') / "twinfoldtaboo.txt", ":a\r\n.log\n/wav\n:\n x.txt\n.tmp \n");

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -94,6 +98,26 @@ TEST(WineConsole, EscTypedWithTheCopySymbolsEndsTheBatchBeforeTheFirstFile) {
   EXPECT_FALSE(fs::exists(box.Drive('E') / "Docs" / "sub"));
 }
 
+// Ctrl+C at a typed line breaks the read off with no character: the run ends
+// as interrupted, with the failures so far logged, never as at end of input.
+TEST(WineConsole, CtrlCAtTheMenuEndsTheRunWithTheLogWritten) {
+  if (!OnWine()) GTEST_SKIP() << "the Windows console runs under Wine only";
+  Sandbox box;
+  fs::create_directories(box.Drive('E') / "Docs");
+  WriteFile(box.Drive('C') / "Docs" / "kept.txt", "kept");
+  WriteFile(box.Drive('C') / "Docs" / "other.txt", "other");
+  // A file where the trash folder must go: the deletion fails.
+  WriteFile(box.Trash(), "no trash here");
+  auto result = RunInTerminal(box, {"E:\\Docs"}, {"S", "CR\r", "d", "x", "\x03"});
+  EXPECT_FALSE(result.timedOut);
+  std::string text = DrawnText(result.output);
+  EXPECT_NE(text.find("NB: C:\\Docs\\kept.txt cannot be recycled: "), std::string::npos) << text;
+  EXPECT_EQ(text.find("all done"), std::string::npos) << text;
+  const fs::path log = box.Drive('E') / "Twinfodunprocessed.txt";
+  ASSERT_TRUE(fs::exists(log)) << text;
+  EXPECT_NE(ReadFile(log).find("RECYCLE: C:\\Docs\\kept.txt : "), std::string::npos);
+}
+
 TEST(Deletion, ARecycleBinThatCannotBeUsedKeepsTheFile) {
   Sandbox box;
   fs::create_directories(box.Drive('E') / "Docs");
@@ -155,6 +179,69 @@ TEST(Deletion, AFileSwappedForAFolderAtTheQuestionIsNotDeleted) {
   EXPECT_NE(text.find("NB: C:\\Docs\\a.txt cannot be recycled: "), std::string::npos) << text;
   EXPECT_EQ(ReadFile(swapped / "inside.txt"), "inside");
   EXPECT_FALSE(fs::exists(docs.box.Trash() / "files" / "a.txt"));
+}
+
+// The shell takes a path and walks it anew. Each time it announces a move to
+// the trash (its info file), the file's folder is swapped for a link to a
+// folder outside the pair, so that the move it makes next goes there; then
+// the folder comes back. However the race goes, a file counts as recycled
+// only when it left the pair, and every other one is reported.
+TEST(Deletion, ARecycleLedOutOfThePairByTheShellsOwnWalkIsReported) {
+  if (!OnWine()) GTEST_SKIP() << "the Windows shell's move; the POSIX trash moves from its folder";
+  FolderPair docs;
+  const fs::path folder = docs.internal / "sub";
+  const fs::path moved = docs.box.root / "sub.moved";
+  const fs::path outside = docs.box.root / "outside";
+  constexpr int count = 40;
+  auto name = [](int i) { return "f" + std::to_string(i) + ".txt"; };
+  for (int i = 0; i < count; ++i) {
+    Put(folder / name(i), "listed");
+    Put(outside / name(i), "never listed");
+  }
+  fs::create_directories(docs.box.Trash() / "info");
+  fs::create_directories(docs.box.Trash() / "files");
+  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, (docs.box.Trash() / "info").c_str(), IN_CREATE), 0);
+  std::atomic<bool> done = false;
+  std::thread swapper([&] {
+    std::set<std::string> swapped;
+    char buffer[4096] __attribute__((aligned(alignof(inotify_event))));
+    while (!done) {
+      pollfd ready{watch, POLLIN, 0};
+      if (poll(&ready, 1, 50) <= 0) continue;
+      ssize_t length = read(watch, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        // Once a file: the retry of one that failed goes its own way.
+        std::string file = event->len > 0 ? event->name : "";
+        file = file.substr(0, file.find(".txt") + 4);
+        if (!swapped.insert(file).second) continue;
+        std::error_code ignored;
+        fs::rename(folder, moved, ignored);
+        fs::create_directory_symlink(outside, folder, ignored);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        fs::remove(folder, ignored);
+        fs::rename(moved, folder, ignored);
+      }
+    }
+  });
+  auto result = docs.Run("SCR\na\n\n");
+  done = true;
+  swapper.join();
+  close(watch);
+  ASSERT_EQ(result.status, 0) << result.errors;
+  int ledOut = 0;
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(name(i));
+    const std::string path = "C:\\Docs\\sub\\" + name(i);
+    const bool reported =
+        result.output.find("NB: " + path + " cannot be recycled: ") != std::string::npos;
+    EXPECT_EQ(reported, fs::exists(folder / name(i))) << result.output;
+    ledOut += !fs::exists(outside / name(i));
+  }
+  if (ledOut == 0) GTEST_SKIP() << "no swap came between the shell's announcement and its move";
 }
 
 // Names outside any one code page, and names that differ in case outside
@@ -220,6 +307,74 @@ TEST(Names, PathsPastTheOrdinaryLimitAreScannedCopiedAndDeleted) {
     EXPECT_NE(ReadFile(docs.box.Drive('E') / "Twinfodunprocessed.txt").find("RECYCLE: " + gone),
               std::string::npos);
   }
+}
+
+// Lengths count as the system counts them: 85 CJK characters are 85 UTF-16
+// units, though 255 bytes of UTF-8, so the path is short enough to recycle.
+TEST(Names, ACjkPathShortInUtf16IsRecycled) {
+  FolderPair docs("D");
+  std::string folder;
+  for (int i = 0; i < 85; ++i) folder += "\xe6\x96\x87";  // 文
+  Put(docs.internal / folder / "f.txt", "f");
+  auto result = docs.Run("SCR\nd\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(result.output.find(Question("C:\\D\\" + folder + "\\f.txt") + "D"), std::string::npos)
+      << result.output;
+  EXPECT_EQ(result.output.find("NB: "), std::string::npos) << result.output;
+  EXPECT_FALSE(fs::exists(docs.internal / folder / "f.txt"));
+  EXPECT_EQ(ReadFile(docs.box.Trash() / "files" / "f.txt"), "f");
+}
+
+// A stick or a network disk has no Recycle Bin, where the shell would delete
+// for good: that is said once, before any question, and nothing is deleted
+// until the final deletion is asked for.
+TEST(Deletion, ADriveWithoutARecycleBinIsNamedAndNothingIsDeletedToIt) {
+  if (!OnWine()) GTEST_SKIP() << "drive kinds are Windows's; the POSIX trash is the volume's";
+  // The Wine prefix of the suite makes R: removable and N: a network drive.
+  for (char letter : {'R', 'N'}) {
+    const std::string drive = std::string(1, letter) + ":\\";
+    SCOPED_TRACE(drive);
+    Sandbox box;
+    fs::create_directories(box.Drive('C') / "Docs");
+    const fs::path docs = box.Drive(letter) / "Docs";
+    Put(docs / "a.txt", "a");
+    Put(docs / "b.txt", "b");
+    auto result = e2e::Run(box, {drive + "Docs"}, "SMR\nM0\na\n\n");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const std::string notice = "Write control symbols: Attention, the drive " + drive +
+                               " has no Recycle Bin!\n"
+                               "Its files can only be deleted finally, with M0. Nothing was "
+                               "deleted.\nControl symbols:\n";
+    const size_t said = result.output.find(notice);
+    ASSERT_NE(said, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("has no Recycle Bin", said + notice.size()), std::string::npos);
+    // The first question is that of the final deletion.
+    EXPECT_GT(result.output.find(": d, r, a or x? "),
+              result.output.find("Deleting from the extramemory finally"))
+        << result.output;
+    EXPECT_FALSE(fs::exists(docs / "a.txt"));
+    EXPECT_FALSE(fs::exists(docs / "b.txt"));
+    EXPECT_FALSE(fs::exists(box.Trash() / "files"));
+  }
+}
+
+// A final deletion takes a read-only file, whatever the length of its path:
+// the shell takes the short one, the long one is deleted without it.
+TEST(Deletion, AReadOnlyFileIsDeletedFinallyOnAShortAndOnALongPath) {
+  FolderPair docs;
+  fs::path deep;
+  for (char letter : std::string("abcdef")) deep /= std::string(48, letter);
+  const fs::path shortOne = docs.extra / "short.txt";
+  const fs::path longOne = docs.extra / deep / "long.txt";
+  for (const fs::path& file : {shortOne, longOne}) {
+    Put(file, "read only");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  auto result = docs.Run("SM0\na\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.output.find("NB: "), std::string::npos) << result.output;
+  EXPECT_FALSE(fs::exists(shortOne));
+  EXPECT_FALSE(fs::exists(longOne));
 }
 
 // A folder list saved by an editor in the ANSI code page reads as the same
