@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/namesake_folders_posix.h"
 #include "platform/tree_folder.h"
+#include "platform/tree_path_posix.h"
 
 namespace {
 
@@ -30,11 +31,6 @@ int Fail(int errorNumber) {
     SetSystemError(errorNumber);
   }
   return -1;
-}
-
-FolderIdentity IdentityOf(const struct stat& status) {
-  return {.volume = static_cast<uint64_t>(status.st_dev),
-          .file = static_cast<uint64_t>(status.st_ino)};
 }
 
 // A root opened once: a batch copies many files below the same few roots.
@@ -100,8 +96,8 @@ std::set<FolderIdentity>& FoldersMadeHere() {
 }
 
 void RememberMadeFolder(int folder) {
-  struct stat status;
-  if (fstat(folder, &status) == 0) FoldersMadeHere().insert(IdentityOf(status));
+  FolderIdentity made = IdentityOfOpen(folder);
+  if (made != FolderIdentity{}) FoldersMadeHere().insert(made);
 }
 
 // The folder for a name that is missing as spelt: the one folder in parent
@@ -187,10 +183,12 @@ int PairRootFolder(const TreePath& path, bool create) {
   // A root that the scan saw is never made again: a stick pulled out leaves
   // an empty mount point, which is not the stick.
   if (!taken && create && !IsExistingFolder(path.root) && !CreateFolderPath(path.root)) return -1;
-  struct stat status;
-  if (stat(host.c_str(), &status) != 0) return Fail(errno);
-  if (!S_ISDIR(status.st_mode)) return Fail(ENOTDIR);
-  FolderIdentity now = IdentityOf(status);
+  struct statx status;
+  if (!StatusAt(AT_FDCWD, host.c_str(), 0, status)) return Fail(errno);
+  if (!S_ISDIR(status.stx_mode)) return Fail(ENOTDIR);
+  // The mount tells another stick at the same place, whose device and
+  // inode numbers may well be the same.
+  FolderIdentity now = IdentityIn(status);
   if (taken && !IsSameFolder(path.rootIdentity, now)) {
     SetSystemErrorText("The folder " + path.root + " is no longer the one that was scanned");
     return -1;
@@ -207,7 +205,7 @@ int PairRootFolder(const TreePath& path, bool create) {
   int folder = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return Fail(errno);
   // The folder opened must be the one just examined.
-  if (fstat(folder, &status) != 0 || IdentityOf(status) != now) {
+  if (IdentityOfOpen(folder) != now) {
     close(folder);
     SetSystemErrorText("The folder " + path.root + " changed while it was opened");
     return -1;
@@ -251,21 +249,21 @@ int OpenTreeFile(const TreePath& path, int flags) {
 
 // The kinds of the file systems met, by device: statfs sums the free space
 // of every processor's share on some file systems, far dearer than a stat.
-std::map<dev_t, int64_t>& FileSystemKinds() {
-  static std::map<dev_t, int64_t> kinds;
+std::map<uint64_t, int64_t>& FileSystemKinds() {
+  static std::map<uint64_t, int64_t> kinds;
   return kinds;
 }
 
 TargetFolderFacts FactsOfFolder(int folder) {
   TargetFolderFacts facts;
-  struct stat status;
-  if (fstat(folder, &status) != 0) return facts;
-  facts.madeHere = FoldersMadeHere().contains(IdentityOf(status));
-  auto kind = FileSystemKinds().find(status.st_dev);
+  FolderIdentity identity = IdentityOfOpen(folder);
+  if (identity == FolderIdentity{}) return facts;
+  facts.madeHere = FoldersMadeHere().contains(identity);
+  auto kind = FileSystemKinds().find(identity.volume);
   if (kind == FileSystemKinds().end()) {
     struct statfs system;
     if (fstatfs(folder, &system) != 0) return facts;
-    kind = FileSystemKinds().emplace(status.st_dev, static_cast<int64_t>(system.f_type)).first;
+    kind = FileSystemKinds().emplace(identity.volume, static_cast<int64_t>(system.f_type)).first;
   }
   facts.fileSystem = kind->second;
   facts.known = true;

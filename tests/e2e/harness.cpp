@@ -654,6 +654,33 @@ bool TmpfsStick::Protect() {
   return false;
 }
 
+int Shell(const std::string& script, const std::vector<std::string>& args) {
+  std::vector<std::string> command = {"/bin/sh", "-c", script, "sh"};
+  command.insert(command.end(), args.begin(), args.end());
+  pid_t pid = fork();
+  if (pid == 0) {
+    int nothing = open("/dev/null", O_RDWR);
+    for (int stream : {0, 1, 2}) dup2(nothing, stream);
+    // A daemon it starts (a FUSE mount) must not hold the pipes of a run.
+    close_range(3, ~0u, 0);
+    std::vector<char*> argv;
+    for (std::string& part : command) argv.push_back(part.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool IsMountPoint(const fs::path& folder) {
+  struct stat at {
+  }, above{};
+  return stat(folder.c_str(), &at) == 0 && stat(folder.parent_path().c_str(), &above) == 0 &&
+         at.st_dev != above.st_dev;
+}
+
 void WriteFile(const fs::path& path, std::string_view content) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -142,6 +142,12 @@ struct TmpfsStick {
   std::string failure;
 };
 
+// Runs the shell script with the arguments as $1, $2, ...; its output goes
+// nowhere. The script's exit status, -1 when it could not run.
+int Shell(const std::string& script, const std::vector<std::string>& args = {});
+// True when another file system is mounted on the folder.
+bool IsMountPoint(const fs::path& folder);
+
 // Files.
 void WriteFile(const fs::path& path, std::string_view content);
 // The last-write time the tests give their files: far from any edge.

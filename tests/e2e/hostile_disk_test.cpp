@@ -459,6 +459,102 @@ TEST(PairRoot, AStickUnmountedAtTheMenuGetsNoCopyOnTheInternalDisk) {
   EXPECT_TRUE(fs::is_empty(stick));
 }
 
+// A place where one stick after another is mounted, as the same USB port.
+struct StickPlace {
+  const char* name;
+  std::vector<const char*> tools;
+  const char* mountNew;  // mounts a new empty stick on "$1", the folder; "$2" a work file
+  const char* unmount;   // "$1" the folder
+  const char* release;   // what the place kept, "$2" the work file
+};
+
+// Unmounts and lets go of the place however the test ends.
+struct StickAtPlace {
+  StickAtPlace(const StickPlace& place, const fs::path& folder, const fs::path& work)
+      : place(place), args{folder.string(), work.string()} {}
+  ~StickAtPlace() {
+    Shell(place.unmount, args);
+    Shell(place.release, args);
+  }
+  bool MountNew() const { return Shell(place.mountNew, args) == 0; }
+  bool Unmount() const { return Shell(place.unmount, args) == 0; }
+  const StickPlace& place;
+  std::vector<std::string> args;
+};
+
+// Another stick at the place of the scanned one, with a Docs folder of the
+// same device and inode numbers: a copy or deletion there would land in a
+// folder that was never scanned.
+TEST(PairRoot, AnotherStickAtTheSamePlaceGetsNoCopyAndNoDeletion) {
+  if (OnWine()) GTEST_SKIP() << "POSIX mounts";
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a stick needs root";
+  const StickPlace places[] = {
+      // exfat-fuse as root takes a block device only: one loop device holds
+      // each new stick in turn.
+      {"exFAT sticks through one loop device",
+       {"mkfs.exfat", "mount.exfat-fuse", "losetup"},
+       "[ -s \"$2\" ] || { truncate -s 8M \"$2.img\" && losetup -f --show \"$2.img\" >\"$2\"; } "
+       "&& mkfs.exfat \"$(cat \"$2\")\" && mount.exfat-fuse \"$(cat \"$2\")\" \"$1\"",
+       "fusermount -u \"$1\" || umount \"$1\"",
+       "[ ! -s \"$2\" ] || losetup -d \"$(cat \"$2\")\""},
+      {"two tmpfs at one mount point",
+       {},
+       "mount -t tmpfs -o size=1m stick \"$1\"",
+       "umount \"$1\"",
+       "true"},
+  };
+  struct Action {
+    const char* symbols;
+    const char* failure;
+  };
+  const Action actions[] = {
+      {"CM\nX\n\n", "NB: C:\\Docs\\a.txt cannot be copied"},
+      {"M0\naX\n\n",
+       "NB: E:\\Docs\\m.txt cannot be recycled: The folder E:\\Docs is no longer the "
+       "one that was scanned"},
+  };
+  int tested = 0;
+  for (const StickPlace& place : places) {
+    bool tools = true;
+    for (const char* tool : place.tools) tools = tools && Shell("command -v \"$1\"", {tool}) == 0;
+    if (!tools) continue;
+    for (const Action& action : actions) {
+      SCOPED_TRACE(std::string(place.name) + " " + action.symbols);
+      FolderPair docs;
+      fs::path drive = docs.box.Drive('E');
+      fs::remove_all(docs.extra);
+      StickAtPlace stick(place, drive, docs.box.root / "loop");
+      Put(docs.internal / "a.txt", "from the internal disk");
+      ASSERT_TRUE(stick.MountNew());
+      Put(docs.extra / "m.txt", "on the scanned stick");
+      struct stat scanned {
+      }, other{};
+      ASSERT_EQ(stat(docs.extra.c_str(), &scanned), 0);
+      auto result = RunChangingAtMenu(
+          docs,
+          [&] {
+            ASSERT_TRUE(stick.Unmount());
+            ASSERT_TRUE(stick.MountNew());
+            Put(docs.extra / "m.txt", "on the other stick");
+            ASSERT_EQ(stat(docs.extra.c_str(), &other), 0);
+          },
+          action.symbols);
+      // Else the test proves nothing that device and inode did not.
+      ASSERT_EQ(other.st_dev, scanned.st_dev);
+      ASSERT_EQ(other.st_ino, scanned.st_ino);
+      EXPECT_EQ(result.status, 0) << result.errors;
+      EXPECT_TRUE(Has(result, action.failure)) << result.output;
+      EXPECT_EQ(Names(docs.extra), std::vector<std::string>{"m.txt"});
+      EXPECT_TRUE(fs::exists(docs.extra / "m.txt") &&
+                  ReadFile(docs.extra / "m.txt") == "on the other stick");
+      // Not even the log goes onto the other stick.
+      EXPECT_EQ(Names(drive), std::vector<std::string>{"Docs"});
+      ++tested;
+    }
+  }
+  if (tested == 0) GTEST_SKIP() << "no sticks can be made here";
+}
+
 // The folders a batch holds open are let go when it is done: the stick can be
 // unmounted (removed, on Windows) while the program waits.
 TEST(PairRoot, AStickCanBeUnmountedOnceTheBatchIsDone) {
