@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -451,16 +452,20 @@ fs::path TrashFolder() {
 }
 
 TEST_F(PosixPlatform, RecycleMovesTheFileToTheTrashMakingTheDataFolder) {
-  Write(host / "doomed.txt", "recycled contents");
-  ASSERT_TRUE(DeleteFileEntry(File("doomed.txt"), true)) << SystemErrorText();
-  EXPECT_FALSE(fs::exists(host / "doomed.txt"));
-  bool found = false;
-  for (const auto& entry : fs::directory_iterator(TrashFolder() / "files")) {
-    if (entry.path().filename().string().rfind("doomed", 0) != 0) continue;
-    found = true;
-    EXPECT_EQ(Read(entry.path()), "recycled contents");
-  }
-  EXPECT_TRUE(found);
+  // The record of a file in the home trash holds its whole path, escaped.
+  const std::string name = "doomed 100%.txt";
+  fs::create_directories(host / "sub");
+  Write(host / "sub" / name, "recycled contents");
+  ASSERT_TRUE(DeleteFileEntry(File("sub\\" + name), true)) << SystemErrorText();
+  EXPECT_FALSE(fs::exists(host / "sub" / name));
+  EXPECT_EQ(Read(TrashFolder() / "files" / name), "recycled contents");
+  std::string info = Read(TrashFolder() / "info" / (name + ".trashinfo"));
+  std::string path = fs::canonical(host).string() + "/sub/doomed%20100%25.txt";
+  EXPECT_TRUE(std::regex_match(info, std::regex("\\[Trash Info\\]\nPath=" +
+                                                std::regex_replace(path, std::regex("[.]"), "\\.") +
+                                                "\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT"
+                                                "\\d\\d:\\d\\d:\\d\\d\n")))
+      << info;
 }
 
 TEST_F(PosixPlatform, RecycleFailsWhenTheTrashCannotBeMadeAndNeverDeletes) {

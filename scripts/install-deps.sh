@@ -6,7 +6,7 @@
 #                          the launcher's validator
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libglib2.0-dev)
+packages=(cmake ninja-build g++)
 if [ "${1:-run}" = test ]; then
   packages+=(libgtest-dev clang-format g++-mingw-w64-x86-64-posix wine wine64
     desktop-file-utils fusefat exfat-fuse dosfstools exfatprogs ntfs-3g)

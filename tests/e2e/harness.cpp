@@ -718,6 +718,13 @@ int64_t Modified(const fs::path& path) {
   return info.st_mtim.tv_sec;
 }
 
+std::vector<std::string> TrashRecord(const fs::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream text(path, std::ios::binary);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
 std::vector<std::string> FileLines(const fs::path& path) {
   std::string text = ReadFile(path);
   std::vector<std::string> lines;

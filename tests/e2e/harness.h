@@ -160,6 +160,10 @@ std::string ReadFile(const fs::path& path);
 void SetModified(const fs::path& path, int64_t seconds);
 int64_t Modified(const fs::path& path);
 
+// The lines of a trash's record of a deleted file (".trashinfo"), which end
+// with LF alone; none when there is no such file.
+std::vector<std::string> TrashRecord(const fs::path& path);
+
 // Lines of a text that the program wrote (CR LF ends expected and removed).
 std::vector<std::string> FileLines(const fs::path& path);
 

@@ -11,8 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/screens.h"
@@ -173,6 +176,71 @@ TEST(SwappedBetweenFiles, AFolderMadeALinkAfterTheFirstDeletionLeadsNoneOutOfThe
   ExpectFailedDeletion(result, docs, "C:\\Docs\\sub\\y.txt");
   EXPECT_EQ(ReadFile(outside / "y.txt"), "never listed");
   EXPECT_EQ(ReadFile(docs.box.root / "sub.moved" / "y.txt"), "listed");
+}
+
+// The folder of the files to delete and a link to a folder outside swap
+// places over and over while the deletion runs: each file goes from the
+// folder that was checked, or not at all, never from outside.
+TEST(SwappedDuringTheDeletion, AFolderAndALinkSwappedInALoopSendNoOutsideFileToTheTrash) {
+  if (OnWine()) GTEST_SKIP() << "a POSIX symbolic link";
+  constexpr int files = 1500;
+  FolderPair docs;
+  fs::path folder = docs.internal / "sub";
+  fs::path moved = docs.box.root / "sub.moved";
+  fs::path outside = docs.box.root / "outside";
+  auto name = [](int i) { return "f" + std::to_string(10000 + i) + ".txt"; };
+  for (int i = 0; i < files; ++i) {
+    Put(folder / name(i), "listed");
+    Put(outside / name(i), "never listed");
+  }
+  std::atomic<bool> swapping{true};
+  std::thread swapper;
+  auto result =
+      RunInSteps(docs.box, {"E:\\Docs"},
+                 {InputStep{{}, {}, "S"}, InputStep{menuPrompt, {}, "CR\n"},
+                  InputStep{"d, r, a or x? ",
+                            [&] {
+                              swapper = std::thread([&] {
+                                while (swapping) {
+                                  std::error_code ignored;
+                                  fs::rename(folder, moved, ignored);
+                                  fs::create_directory_symlink(outside, folder, ignored);
+                                  std::this_thread::yield();
+                                  fs::remove(folder, ignored);
+                                  fs::rename(moved, folder, ignored);
+                                  std::this_thread::sleep_for(std::chrono::microseconds(100));
+                                }
+                              });
+                            },
+                            "a"}});
+  swapping = false;
+  if (swapper.joinable()) swapper.join();
+  if (!fs::is_directory(folder) || fs::is_symlink(folder)) {
+    fs::remove(folder);
+    fs::rename(moved, folder);
+  }
+  EXPECT_EQ(result.status, 0) << result.errors;
+  int trashed = 0;
+  int outsideGone = 0;
+  for (int i = 0; i < files; ++i) {
+    if (!fs::exists(outside / name(i)) || ReadFile(outside / name(i)) != "never listed") {
+      ++outsideGone;
+      continue;
+    }
+    fs::path inTrash = docs.box.Trash() / "files" / name(i);
+    if (!fs::exists(inTrash)) {
+      EXPECT_EQ(ReadFile(folder / name(i)), "listed");
+      continue;
+    }
+    ++trashed;
+    EXPECT_FALSE(fs::exists(folder / name(i)));
+    EXPECT_EQ(ReadFile(inTrash), "listed");
+    EXPECT_EQ(TrashRecord(docs.box.Trash() / "info" / (name(i) + ".trashinfo"))[1],
+              "Path=" + fs::canonical(docs.internal).string() + "/sub/" + name(i));
+  }
+  EXPECT_EQ(outsideGone, 0);
+  // The swaps let deletions through between them.
+  EXPECT_GT(trashed, 0);
 }
 
 // On Windows the folders on the way stay held from one file of a batch to
@@ -466,6 +534,9 @@ struct StickPlace {
   const char* mountNew;  // mounts a new empty stick on "$1", the folder; "$2" a work file
   const char* unmount;   // "$1" the folder
   const char* release;   // what the place kept, "$2" the work file
+  // The device number stays that of the place: a tmpfs takes the first free
+  // one, which a mount of another test may take in between.
+  bool sameDevice;
 };
 
 // Unmounts and lets go of the place however the test ends.
@@ -496,12 +567,14 @@ TEST(PairRoot, AnotherStickAtTheSamePlaceGetsNoCopyAndNoDeletion) {
        "[ -s \"$2\" ] || { truncate -s 8M \"$2.img\" && losetup -f --show \"$2.img\" >\"$2\"; } "
        "&& mkfs.exfat \"$(cat \"$2\")\" && mount.exfat-fuse \"$(cat \"$2\")\" \"$1\"",
        "fusermount -u \"$1\" || umount \"$1\"",
-       "[ ! -s \"$2\" ] || losetup -d \"$(cat \"$2\")\""},
+       "[ ! -s \"$2\" ] || losetup -d \"$(cat \"$2\")\"",
+       true},
       {"two tmpfs at one mount point",
        {},
        "mount -t tmpfs -o size=1m stick \"$1\"",
        "umount \"$1\"",
-       "true"},
+       "true",
+       false},
   };
   struct Action {
     const char* symbols;
@@ -540,7 +613,7 @@ TEST(PairRoot, AnotherStickAtTheSamePlaceGetsNoCopyAndNoDeletion) {
           },
           action.symbols);
       // Else the test proves nothing that device and inode did not.
-      ASSERT_EQ(other.st_dev, scanned.st_dev);
+      if (place.sameDevice) ASSERT_EQ(other.st_dev, scanned.st_dev);
       ASSERT_EQ(other.st_ino, scanned.st_ino);
       EXPECT_EQ(result.status, 0) << result.errors;
       EXPECT_TRUE(Has(result, action.failure)) << result.output;
