@@ -102,12 +102,13 @@ void RememberMadeFolder(int folder) {
 
 // The folder for a name that is missing as spelt: the one folder in parent
 // that differs from it only in case, as on a case-insensitive disk, else one
-// made. Where several such folders stand, none is guessed: ambiguous is set.
-int TakeOrMakeFolder(int parent, const std::string& name, bool& ambiguous) {
+// made. Where several such folders stand, none is guessed.
+int TakeOrMakeFolder(int parent, const std::string& name, WayFailure& failure) {
   std::vector<std::string> namesakes;
+  failure = WayFailure::Other;
   if (!FindNamesakeFolders(parent, name, namesakes)) return -1;
   if (namesakes.size() > 1) {
-    ambiguous = true;
+    failure = WayFailure::Ambiguous;
     std::string listed;
     for (const std::string& namesake : namesakes) listed += (listed.empty() ? "" : ", ") + namesake;
     SetSystemErrorText(name + " could be any of the folders " + listed +
@@ -115,25 +116,34 @@ int TakeOrMakeFolder(int parent, const std::string& name, bool& ambiguous) {
     return -1;
   }
   bool made = namesakes.empty() && mkdirat(parent, name.c_str(), 0777) == 0;
-  if (namesakes.empty() && !made && errno != EEXIST) return Fail(errno);
+  if (namesakes.empty() && !made && errno != EEXIST) {
+    failure = WayFailure::CannotMake;
+    return Fail(errno);
+  }
   const std::string& chosen = namesakes.empty() ? name : namesakes.front();
   int folder = openat(parent, chosen.c_str(), folderFlags);
-  if (folder < 0) return Fail(errno);
+  if (folder < 0) {
+    if (errno == ENOTDIR || errno == ELOOP) failure = WayFailure::CannotMake;
+    return Fail(errno);
+  }
   if (made) RememberMadeFolder(folder);
   return folder;
 }
 
 // One folder after the other, taking or making the missing ones when create
-// is set.
+// is set: no path is too long this way.
 int WalkDown(int root, const std::vector<std::string>& names, size_t count, bool create,
-             bool& ambiguous) {
+             WayFailure& failure) {
+  failure = WayFailure::Other;
   int folder = dup(root);
   if (folder < 0) return Fail(errno);
   for (size_t i = 0; i < count; ++i) {
     int below = openat(folder, names[i].c_str(), folderFlags);
     if (below < 0 && errno == ENOENT && create) {
-      below = TakeOrMakeFolder(folder, names[i], ambiguous);
+      below = TakeOrMakeFolder(folder, names[i], failure);
     } else if (below < 0) {
+      // A file or a link stands where a folder must be.
+      if (errno == ENOTDIR || errno == ELOOP) failure = WayFailure::CannotMake;
       Fail(errno);
     }
     close(folder);
@@ -144,16 +154,18 @@ int WalkDown(int root, const std::vector<std::string>& names, size_t count, bool
 }
 
 // The folder that holds the file of relPath, opened from the root: the whole
-// way at once where the kernel can, else folder by folder.
+// way at once where the kernel can and the path is not too long for one
+// call, else folder by folder, which also tells why a way to be made failed.
 int OpenBelow(int root, const std::string& relPath, bool create, std::string& name,
-              bool& ambiguous) {
+              WayFailure& failure) {
+  failure = WayFailure::Other;
   std::vector<std::string> names = NamesOf(relPath);
   if (names.empty()) return Fail(EISDIR);
   std::string below;
   if (!HostBelow(names, names.size() - 1, below)) return Fail(EINVAL);
   int folder = OpenBeneath(root, below, O_RDONLY | O_DIRECTORY);
-  if (folder < 0 && (errno == ENOSYS || (errno == ENOENT && create))) {
-    folder = WalkDown(root, names, names.size() - 1, create, ambiguous);
+  if (folder < 0 && (errno == ENOSYS || errno == ENAMETOOLONG || create)) {
+    folder = WalkDown(root, names, names.size() - 1, create, failure);
   } else if (folder < 0) {
     return Fail(errno);
   }
@@ -162,8 +174,8 @@ int OpenBelow(int root, const std::string& relPath, bool create, std::string& na
 }
 
 int OpenFolderBelow(int root, const std::string& relPath, std::string& name) {
-  bool ambiguous = false;
-  return OpenBelow(root, relPath, false, name, ambiguous);
+  WayFailure failure;
+  return OpenBelow(root, relPath, false, name, failure);
 }
 
 // The host path of a root, known from an earlier call where it can be.
@@ -220,9 +232,8 @@ int PairRootFolder(const TreePath& path, bool create) {
   return folder;
 }
 
-int MakeFolderBelow(int root, const std::string& relPath, std::string& name, bool& ambiguous) {
-  ambiguous = false;
-  return OpenBelow(root, relPath, true, name, ambiguous);
+int MakeFolderBelow(int root, const std::string& relPath, std::string& name, WayFailure& failure) {
+  return OpenBelow(root, relPath, true, name, failure);
 }
 
 int OpenFileFolder(const TreePath& path, std::string& name) {
@@ -237,7 +248,8 @@ int OpenTreeFile(const TreePath& path, int flags) {
   std::string below;
   if (names.empty() || !HostBelow(names, names.size(), below)) return Fail(EINVAL);
   int file = OpenBeneath(root, below, flags | O_NOFOLLOW);
-  if (file >= 0 || errno != ENOSYS) return file < 0 ? Fail(errno) : file;
+  if (file >= 0) return file;
+  if (errno != ENOSYS && errno != ENAMETOOLONG) return Fail(errno);
   std::string name;
   int folder = OpenFolderBelow(root, path.relPath, name);
   if (folder < 0) return -1;

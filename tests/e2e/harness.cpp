@@ -1,5 +1,6 @@
 #include "tests/e2e/harness.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -723,6 +724,81 @@ std::vector<std::string> TrashRecord(const fs::path& path) {
   std::ifstream text(path, std::ios::binary);
   for (std::string line; std::getline(text, line);) lines.push_back(line);
   return lines;
+}
+
+int MakeChain(int folder, int levels, const std::string& level) {
+  folder = dup(folder);
+  for (int i = 0; i < levels && folder >= 0; ++i) {
+    mkdirat(folder, level.c_str(), 0755);
+    int below = openat(folder, level.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    close(folder);
+    folder = below;
+  }
+  return folder;
+}
+
+void PutAt(int folder, const std::string& name, std::string_view content) {
+  int file = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
+  if (file < 0) throw std::runtime_error("cannot make " + name);
+  bool written =
+      write(file, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+  const struct timespec times[2] = {{baseTime, 0}, {baseTime, 0}};
+  written = futimens(file, times) == 0 && written;
+  close(file);
+  if (!written) throw std::runtime_error("cannot write " + name);
+}
+
+void PutAt(int folder, const std::string& name, size_t size) {
+  PutAt(folder, name, std::string(size, 'x'));
+}
+
+std::string ReadAt(int folder, const std::string& name) {
+  int file = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t count = 0; file >= 0 && (count = read(file, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<size_t>(count));
+  }
+  if (file >= 0) close(file);
+  return text;
+}
+
+// Holds one folder open at a time, so that no depth runs out of handles: the
+// files of a folder go, then its first subfolder's tree, then the folder is
+// listed again.
+void RemoveBelow(int folder) {
+  int current = dup(folder);
+  std::vector<std::string> way;  // below folder, down to current
+  while (current >= 0) {
+    DIR* listing = fdopendir(dup(current));
+    std::string subfolder;
+    while (const dirent* entry = listing == nullptr ? nullptr : readdir(listing)) {
+      std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      if (entry->d_type != DT_DIR) {
+        unlinkat(current, name.c_str(), 0);
+      } else if (subfolder.empty()) {
+        subfolder = name;
+      }
+    }
+    if (listing != nullptr) closedir(listing);
+    int next = -1;
+    if (!subfolder.empty()) {
+      next = openat(current, subfolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+      if (next >= 0) way.push_back(subfolder);
+    }
+    if (next < 0 && !way.empty()) {
+      next = openat(current, "..", O_RDONLY | O_DIRECTORY);
+      // What cannot go would be met again: the removal stops there.
+      if (next >= 0 && unlinkat(next, way.back().c_str(), AT_REMOVEDIR) != 0) {
+        close(next);
+        next = -1;
+      }
+      way.pop_back();
+    }
+    close(current);
+    current = next;
+  }
 }
 
 std::vector<std::string> FileLines(const fs::path& path) {

@@ -3,6 +3,7 @@
 // goes only where the lists say, and every refusal is a failed operation,
 // reported and logged.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "tests/e2e/harness.h"
@@ -671,6 +673,65 @@ TEST(Limits, AFileSizeLimitFailsTheCopyWhichIsLoggedAndLeavesNoTemporary) {
   EXPECT_EQ(result.status, 0) << result.errors;
   ExpectFailedCopy(result, docs, "C:\\Docs\\big.bin");
   EXPECT_EQ(Names(docs.extra), std::vector<std::string>{"small.txt"});
+}
+
+// Each host path of the files is far past PATH_MAX: the copies both ways
+// make and find their folders one at a time, and so does the deletion. As
+// root the trees lie on tmpfs sticks, whose folders go at once, and the
+// deleted file goes to the trash at the top of its stick.
+TEST(Limits, FilesThreeThousandFoldersDeepAreCopiedBothWaysAndDeleted) {
+  if (OnWine()) GTEST_SKIP() << "Wine's host side cannot open paths past PATH_MAX";
+  constexpr int levels = 3000;
+  FolderPair docs;
+  std::optional<TmpfsStick> internalStick, extraStick;
+  if (geteuid() == 0) {
+    internalStick.emplace(docs.box.Drive('C'));
+    extraStick.emplace(docs.box.Drive('E'));
+    ASSERT_TRUE(internalStick->mounted && extraStick->mounted) << internalStick->failure;
+    fs::create_directories(docs.internal);
+    fs::create_directories(docs.extra);
+  }
+  int internal = open(docs.internal.c_str(), O_RDONLY | O_DIRECTORY);
+  int extra = open(docs.extra.c_str(), O_RDONLY | O_DIRECTORY);
+  int internalDeep = MakeChain(internal, levels, "d");
+  int extraDeep = MakeChain(extra, levels, "d");
+  // The extramemory's only file of another chain gets every folder made.
+  int extraOther = MakeChain(extra, levels, "e");
+  ASSERT_TRUE(internalDeep >= 0 && extraDeep >= 0 && extraOther >= 0);
+  PutAt(internalDeep, "a.txt", "to the extramemory");
+  PutAt(extraDeep, "b.txt", "to the internal disk");
+  PutAt(extraDeep, "c.txt", "to the trash");
+  PutAt(extraOther, "e.txt", "into new folders");
+  auto result = RunInSteps(
+      docs.box, {"E:\\Docs"},
+      {InputStep{{}, {}, "S"}, InputStep{menuPrompt, {}, "MR\n"},
+       InputStep{"b.txt: d, r, a or x? ", {}, "r"}, InputStep{"c.txt: d, r, a or x? ", {}, "d"},
+       InputStep{"e.txt: d, r, a or x? ", {}, "r"}, InputStep{menuPrompt, {}, "CM\n"},
+       InputStep{menuPrompt, {}, "MC\n"}, InputStep{"all done, press ENTER!", {}, "\n"}});
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.output.find("NB:"), std::string::npos);
+  EXPECT_EQ(ReadAt(extraDeep, "a.txt"), "to the extramemory");
+  EXPECT_EQ(ReadAt(internalDeep, "b.txt"), "to the internal disk");
+  EXPECT_EQ(ReadAt(extraDeep, "c.txt"), "");
+  EXPECT_EQ(ReadAt(internalDeep, "c.txt"), "");
+  int internalOther = MakeChain(internal, levels, "e");
+  EXPECT_EQ(ReadAt(internalOther, "e.txt"), "into new folders");
+  fs::path trash =
+      extraStick ? docs.box.Drive('E') / (".Trash-" + std::to_string(getuid())) : docs.box.Trash();
+  fs::path trashed = trash / "files" / "c.txt";
+  EXPECT_TRUE(fs::exists(trashed) && ReadFile(trashed) == "to the trash");
+  if (extraStick) {
+    std::string path = "Docs";
+    for (int i = 0; i < levels; ++i) path += "/d";
+    EXPECT_EQ(TrashRecord(trash / "info" / "c.txt.trashinfo")[1], "Path=" + path + "/c.txt");
+  }
+  for (int folder : {internalDeep, extraDeep, extraOther, internalOther}) close(folder);
+  // Folders on the host's disk go one by one, which takes a while.
+  if (!extraStick) {
+    for (int folder : {internal, extra}) RemoveBelow(folder);
+  }
+  for (int folder : {internal, extra}) close(folder);
 }
 
 }  // namespace
