@@ -704,4 +704,48 @@ TEST_F(PosixPlatform, NestingIsFoundByIdentityPastPathMax) {
   close(test);
 }
 
+// A bind mount shows a folder of its file system at another place: its ".."
+// leads to that place, not to the folder's parent, yet the folder lies inside
+// both.
+TEST_F(PosixPlatform, NestingSeesThroughBindMounts) {
+  if (geteuid() != 0) GTEST_SKIP() << "bind mounts need root";
+  fs::create_directories(host / "outer" / "sub" / "deep");
+  fs::create_directories(host / "other");
+  fs::create_directories(host / "bound");
+  fs::create_directories(host / "bound twice");
+  ASSERT_EQ(
+      mount((host / "outer" / "sub").c_str(), (host / "bound").c_str(), nullptr, MS_BIND, nullptr),
+      0)
+      << std::strerror(errno);
+  // A bind of a folder that the first bind shows.
+  ASSERT_EQ(mount((host / "bound" / "deep").c_str(), (host / "bound twice").c_str(), nullptr,
+                  MS_BIND, nullptr),
+            0)
+      << std::strerror(errno);
+  struct Case {
+    const char* inner;
+    const char* outer;
+    bool within;
+  };
+  const Case cases[] = {
+      {"bound", "outer", true},
+      {"outer", "bound", false},
+      {"bound", "outer\\sub", true},
+      {"outer\\sub", "bound", true},
+      {"bound", "", true},
+      {"bound", "other", false},
+      {"bound twice", "outer", true},
+      {"bound twice", "bound", true},
+      {"bound twice", "outer\\sub\\deep", true},
+      {"bound", "bound twice", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.inner) + " in " + c.outer);
+    EXPECT_EQ(IsFolderWithin(Text(c.inner), std::string(c.outer).empty() ? Text() : Text(c.outer)),
+              c.within);
+  }
+  umount2((host / "bound twice").c_str(), MNT_DETACH);
+  umount2((host / "bound").c_str(), MNT_DETACH);
+}
+
 }  // namespace
