@@ -237,8 +237,9 @@ TEST(SwappedDuringTheDeletion, AFolderAndALinkSwappedInALoopSendNoOutsideFileToT
     ++trashed;
     EXPECT_FALSE(fs::exists(folder / name(i)));
     EXPECT_EQ(ReadFile(inTrash), "listed");
-    EXPECT_EQ(TrashRecord(docs.box.Trash() / "info" / (name(i) + ".trashinfo"))[1],
-              "Path=" + fs::canonical(docs.internal).string() + "/sub/" + name(i));
+    auto record = TrashRecord(docs.box.Trash() / "info" / (name(i) + ".trashinfo"));
+    ASSERT_EQ(record.size(), 3u) << name(i);
+    EXPECT_EQ(record[1], "Path=" + fs::canonical(docs.internal).string() + "/sub/" + name(i));
   }
   EXPECT_EQ(outsideGone, 0);
   // The swaps let deletions through between them.
@@ -615,7 +616,9 @@ TEST(PairRoot, AnotherStickAtTheSamePlaceGetsNoCopyAndNoDeletion) {
           },
           action.symbols);
       // Else the test proves nothing that device and inode did not.
-      if (place.sameDevice) ASSERT_EQ(other.st_dev, scanned.st_dev);
+      if (place.sameDevice) {
+        ASSERT_EQ(other.st_dev, scanned.st_dev);
+      }
       ASSERT_EQ(other.st_ino, scanned.st_ino);
       EXPECT_EQ(result.status, 0) << result.errors;
       EXPECT_TRUE(Has(result, action.failure)) << result.output;
@@ -724,7 +727,9 @@ TEST(Limits, FilesThreeThousandFoldersDeepAreCopiedBothWaysAndDeleted) {
   if (extraStick) {
     std::string path = "Docs";
     for (int i = 0; i < levels; ++i) path += "/d";
-    EXPECT_EQ(TrashRecord(trash / "info" / "c.txt.trashinfo")[1], "Path=" + path + "/c.txt");
+    auto record = TrashRecord(trash / "info" / "c.txt.trashinfo");
+    ASSERT_EQ(record.size(), 3u);
+    EXPECT_EQ(record[1], "Path=" + path + "/c.txt");
   }
   for (int folder : {internalDeep, extraDeep, extraOther, internalOther}) close(folder);
   // Folders on the host's disk go one by one, which takes a while.
