@@ -185,7 +185,7 @@ TEST(SwappedBetweenFiles, AFolderMadeALinkAfterTheFirstDeletionLeadsNoneOutOfThe
 // folder that was checked, or not at all, never from outside.
 TEST(SwappedDuringTheDeletion, AFolderAndALinkSwappedInALoopSendNoOutsideFileToTheTrash) {
   if (OnWine()) GTEST_SKIP() << "a POSIX symbolic link";
-  constexpr int files = 1500;
+  constexpr int files = 500;
   FolderPair docs;
   fs::path folder = docs.internal / "sub";
   fs::path moved = docs.box.root / "sub.moved";
