@@ -89,9 +89,11 @@ void CheckDriveText(const DriveMap& map, const std::vector<std::string>& folders
 }
 
 void CheckMountInfo(const std::string& text) {
-  std::string mountPoint;
-  if (ParseMountInfoLine(text, mountPoint))
-    Check(mountPoint.starts_with('/'), "a mount point is absolute");
+  MountInfo mount;
+  if (ParseMountInfoLine(text, mount)) {
+    Check(mount.mountPoint.starts_with('/') && mount.root.starts_with('/'),
+          "a mount point and its root are absolute");
+  }
   std::string wanted = "/" + text;
   std::string escaped;
   for (char c : wanted) {
@@ -103,9 +105,11 @@ void CheckMountInfo(const std::string& text) {
       escaped += c;
     }
   }
-  std::string line = "36 35 98:0 / " + escaped + " rw,noatime shared:1 - ext4 /dev/sda1 rw";
-  Check(ParseMountInfoLine(line, mountPoint) && mountPoint == wanted,
-        "an escaped mount point reads back");
+  std::string line =
+      "36 35 98:0 " + escaped + " " + escaped + " rw,noatime shared:1 - ext4 /dev/sda1 rw";
+  Check(ParseMountInfoLine(line, mount) && mount.mountPoint == wanted && mount.root == wanted &&
+            mount.id == 36,
+        "an escaped mount point and root read back");
 }
 
 }  // namespace

@@ -29,17 +29,19 @@ std::string PairLine(const FolderPair& pair) {
                   "Program will be closed. Press ENTER!");
 }
 
-// What is wrong with a pair whose roots overlap; null when they do not. A
-// folder synchronized with itself deletes what it copies; one inside the
-// other, scanned with its subfolders, copies itself deeper each run.
-const char* OverlapOf(const FolderPair& pair, bool subfoldersIncluded) {
+enum class Overlap { None, Same, Nested };
+
+// How the roots of a pair overlap. A folder synchronized with itself deletes
+// what it copies; one inside the other, scanned with its subfolders, copies
+// itself deeper each run.
+Overlap OverlapOf(const FolderPair& pair, bool subfoldersIncluded) {
   bool internalWithin = IsFolderWithin(pair.internalRoot, pair.extraRoot);
   // Without subfolders only the same folder overlaps: both ways or none.
   if (!internalWithin && !subfoldersIncluded) return nullptr;
   bool extraWithin = IsFolderWithin(pair.extraRoot, pair.internalRoot);
-  if (internalWithin && extraWithin) return "are one and the same folder!";
-  if (subfoldersIncluded && (internalWithin || extraWithin)) return "lie one inside the other!";
-  return nullptr;
+  if (internalWithin && extraWithin) return Overlap::Same;
+  if (subfoldersIncluded && (internalWithin || extraWithin)) return Overlap::Nested;
+  return Overlap::None;
 }
 
 // Drops each overlapping pair after a notice, as a folder without namesake
@@ -47,14 +49,12 @@ const char* OverlapOf(const FolderPair& pair, bool subfoldersIncluded) {
 void DropOverlappingPairs(RunRecord& run, bool subfoldersIncluded) {
   std::vector<FolderPair> kept;
   for (FolderPair& pair : run.folderPairTable) {
-    const char* overlap = OverlapOf(pair, subfoldersIncluded);
-    if (overlap == nullptr) {
+    Overlap overlap = OverlapOf(pair, subfoldersIncluded);
+    if (overlap == Overlap::None) {
       kept.push_back(std::move(pair));
       continue;
     }
-    UseNormalColours();
-    WriteLine("Attention, the folders " + PairLine(pair));
-    WriteLine(overlap);
+    WriteOverlapNotice(pair, overlap == Overlap::Same);
   }
   run.folderPairTable = std::move(kept);
   if (run.folderPairTable.empty()) StopWithoutPairs();
@@ -132,6 +132,12 @@ void ConfirmPairs(RunRecord& run) {
       return;
     }
   }
+}
+
+void WriteOverlapNotice(const FolderPair& pair, bool sameFolder) {
+  UseNormalColours();
+  WriteLine("Attention, the folders " + PairLine(pair));
+  WriteLine(sameFolder ? "are one and the same folder!" : "lie one inside the other!");
 }
 
 const std::string& PairRoot(const std::vector<FolderPair>& folderPairTable, int32_t pairNo,

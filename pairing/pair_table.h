@@ -19,6 +19,9 @@ void BuildPairTable(RunRecord& run);
 // included, a pair of roots one inside the other is dropped as BuildPairTable
 // drops a folder paired with itself.
 void ConfirmPairs(RunRecord& run);
+// The notice for a pair that is dropped because its roots are one and the
+// same folder, or lie one inside the other.
+void WriteOverlapNotice(const FolderPair& pair, bool sameFolder);
 // The root of pair pairNo on the given side; a file's full path is this root
 // followed by its relPath.
 const std::string& PairRoot(const std::vector<FolderPair>& folderPairTable, int32_t pairNo,

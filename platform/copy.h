@@ -19,10 +19,11 @@ using CopyProgress = std::function<void(uint64_t copied, uint64_t total)>;
 // case-insensitive disk; never the root itself, which must still be the folder of
 // target.rootIdentity. False, with SystemErrorText set (errors.h), when a
 // folder cannot be made or one on the way is a link. True without making
-// anything when the root is gone or no longer that folder, or when a folder
+// anything when the root is gone or no longer that folder, when a folder
 // missing as spelt could be any of several that differ from it only in case
-// (a case-sensitive disk): the copy then fails on it and is logged like any
-// failed copy.
+// (a case-sensitive disk), or when a folder that stands on the way cannot be
+// opened: the copy then fails on it and is logged like any failed copy. No
+// depth of folders is too deep.
 bool CreateTargetFolders(const TreePath& target);
 
 // Copies contents, permission bits (never set-id or sticky bits; from a file

@@ -289,15 +289,16 @@ bool CreateTargetFolders(const TreePath& target) {
   int root = PairRootFolder(target, true);
   if (root < 0) return true;
   MadeFolder& made = LastMadeFolder();
-  bool ambiguous = false;
-  made.folder = MakeFolderBelow(root, target.relPath, made.name, ambiguous);
-  if (made.folder < 0 && !ambiguous) return false;
+  WayFailure failure = WayFailure::Other;
+  made.folder = MakeFolderBelow(root, target.relPath, made.name, failure);
+  if (made.folder < 0 && failure == WayFailure::CannotMake) return false;
   made.root = target.root;
   made.rootIdentity = target.rootIdentity;
   made.relPath = target.relPath;
-  // Which of several folders is meant is no folder that cannot be made: the
-  // copy fails on it, and is logged.
-  if (ambiguous) made.refusal = SystemErrorText();
+  // Which of several folders is meant, or a folder that stands but cannot be
+  // opened, is no folder that cannot be made: the copy fails on it, and is
+  // logged.
+  if (made.folder < 0) made.refusal = SystemErrorText();
   return true;
 }
 

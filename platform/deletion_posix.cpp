@@ -1,54 +1,46 @@
 #include <fcntl.h>
-#include <gio/gio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <string>
+#include <vector>
 
 #include "platform/deletion.h"
-#include "platform/drives_posix.h"
 #include "platform/errors_posix.h"
+#include "platform/trash_posix.h"
 #include "platform/tree_folder_posix.h"
 
 namespace {
 
-// The trash lies in the user's data folder, which GIO does not make when it
-// is missing; the trash rules allow making it, private to the user.
-void CreateDataFolder() {
-  std::string folder = g_get_user_data_dir();
-  for (size_t end = 1; end <= folder.size(); ++end) {
-    if (end < folder.size() && folder[end] != '/') continue;
-    mkdir(folder.substr(0, end).c_str(), 0700);
+// The names from "/" down to the folder that holds the file: the root's place
+// as the kernel knows its descriptor, then the folders of relPath as they
+// were opened.
+bool PlaceOfFolder(const TreePath& file, std::vector<std::string>& names) {
+  int root = PairRootFolder(file, false);
+  if (root < 0) return false;
+  std::string own = "/proc/self/fd/" + std::to_string(root);
+  char place[PATH_MAX];
+  ssize_t length = readlink(own.c_str(), place, sizeof place);
+  if (length <= 0 || length == static_cast<ssize_t>(sizeof place) || place[0] != '/') {
+    SetSystemErrorText("The place of the folder " + file.root + " is unknown");
+    return false;
   }
-}
-
-bool SameEntry(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The trash takes a path, so the path must lead to the very folder and file
-// that were checked: nothing on the way was swapped for a link meanwhile.
-bool PathLeadsTo(const std::string& host, int folder, const struct stat& file) {
-  struct stat checkedFolder, pathFolder, pathFile;
-  std::string parent = host.substr(0, host.rfind('/'));
-  return fstat(folder, &checkedFolder) == 0 &&
-         stat(parent.empty() ? "/" : parent.c_str(), &pathFolder) == 0 &&
-         SameEntry(checkedFolder, pathFolder) && lstat(host.c_str(), &pathFile) == 0 &&
-         SameEntry(file, pathFile);
-}
-
-bool MoveToTrash(const std::string& host) {
-  CreateDataFolder();
-  GFile* file = g_file_new_for_path(host.c_str());
-  GError* error = nullptr;
-  bool trashed = g_file_trash(file, nullptr, &error);
-  g_object_unref(file);
-  if (!trashed) {
-    SetSystemErrorText(error != nullptr ? error->message
-                                        : "The file could not be moved to the trash");
-    g_clear_error(&error);
+  std::string path(place, static_cast<size_t>(length));
+  path += '/';
+  names.clear();
+  for (size_t from = 0, end; from < path.size(); from = end + 1) {
+    end = path.find('/', from);
+    if (end > from) names.push_back(path.substr(from, end - from));
   }
-  return trashed;
+  std::string rest = file.relPath;
+  for (size_t from = 0, end; from < rest.size(); from = end + 1) {
+    end = rest.find('\\', from);
+    if (end == std::string::npos) break;  // the file's own name
+    if (end > from) names.push_back(rest.substr(from, end - from));
+  }
+  return true;
 }
 
 bool DeleteInFolder(int folder, const std::string& name, const TreePath& file, bool recycle) {
@@ -64,13 +56,8 @@ bool DeleteInFolder(int folder, const std::string& name, const TreePath& file, b
     return false;
   }
   if (recycle) {
-    std::string host = HostPathOrFail(FullPath(file));
-    if (host.empty()) return false;
-    if (!PathLeadsTo(host, folder, status)) {
-      SetSystemErrorText("The file's folder changed since it was checked");
-      return false;
-    }
-    return MoveToTrash(host);
+    std::vector<std::string> place;
+    return PlaceOfFolder(file, place) && MoveToTrash(folder, name, status, place);
   }
   if (unlinkat(folder, name.c_str(), 0) == 0) return true;
   SetSystemError(errno);

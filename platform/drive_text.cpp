@@ -1,8 +1,27 @@
 #include "platform/drive_text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 
 namespace {
+
+// A path field of the mountinfo table with its octal escapes decoded.
+std::string DecodedPath(const std::string& field) {
+  std::string path;
+  for (size_t i = 0; i < field.size(); ++i) {
+    bool octal = field[i] == '\\' && i + 3 < field.size();
+    for (size_t k = 1; octal && k <= 3; ++k) octal = field[i + k] >= '0' && field[i + k] <= '7';
+    if (!octal) {
+      path += field[i];
+      continue;
+    }
+    int value = (field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0');
+    path += static_cast<char>(value);
+    i += 3;
+  }
+  return path;
+}
 
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
@@ -113,30 +132,24 @@ bool MapToFreeLetter(DriveMap& map, const std::string& folder) {
   return false;
 }
 
-bool ParseMountInfoLine(const std::string& line, std::string& mountPoint) {
+bool ParseMountInfoLine(const std::string& line, MountInfo& mount) {
   // Fields: id, parent id, major:minor, root, mount point, ...
-  size_t start = 0;
-  for (int field = 0; field < 4; ++field) {
-    start = line.find(' ', start);
-    if (start == std::string::npos) return false;
-    ++start;
+  std::vector<std::string> fields;
+  for (size_t start = 0; fields.size() < 5 && start <= line.size();) {
+    size_t end = std::min(line.find(' ', start), line.size());
+    fields.push_back(line.substr(start, end - start));
+    start = end + 1;
   }
-  size_t end = line.find(' ', start);
-  if (end == std::string::npos) end = line.size();
-  std::string field = line.substr(start, end - start);
-  if (field.empty() || field[0] != '/') return false;
-  mountPoint.clear();
-  for (size_t i = 0; i < field.size(); ++i) {
-    bool octal = field[i] == '\\' && i + 3 < field.size();
-    for (size_t k = 1; octal && k <= 3; ++k) octal = field[i + k] >= '0' && field[i + k] <= '7';
-    if (!octal) {
-      mountPoint += field[i];
-      continue;
-    }
-    int value = (field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0');
-    mountPoint += static_cast<char>(value);
-    i += 3;
+  if (fields.size() < 5 || fields[3].empty() || fields[3][0] != '/' || fields[4].empty() ||
+      fields[4][0] != '/') {
+    return false;
   }
+  const char* idEnd = fields[0].data() + fields[0].size();
+  auto [parsed, failure] = std::from_chars(fields[0].data(), idEnd, mount.id);
+  if (failure != std::errc() || parsed != idEnd) return false;
+  mount.device = fields[2];
+  mount.root = DecodedPath(fields[3]);
+  mount.mountPoint = DecodedPath(fields[4]);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,15 @@ std::string DriveTextInMap(const DriveMap& map, const std::string& hostPath);
 // False when every one of them is taken.
 bool MapToFreeLetter(DriveMap& map, const std::string& folder);
 
-// The mount point of one line of the kernel's mountinfo table, its octal
-// escapes decoded; false for a line of another form.
-bool ParseMountInfoLine(const std::string& line, std::string& mountPoint);
+// One line of the kernel's mountinfo table.
+struct MountInfo {
+  uint64_t id = 0;         // the mount's plain id
+  std::string device;      // "major:minor" of its file system
+  std::string root;        // the folder of the file system that the mount shows
+  std::string mountPoint;  // where it shows it
+};
+// The fields of one line, their octal escapes decoded; false for a line of
+// another form.
+bool ParseMountInfoLine(const std::string& line, MountInfo& mount);
 // The longest of the mount points that holds the path; empty when none does.
 std::string MountPointOf(const std::vector<std::string>& mountPoints, const std::string& path);

@@ -96,23 +96,30 @@ TEST(MapToFreeLetter, TakesTheFirstFreeLetterFromE) {
   EXPECT_FALSE(MapToFreeLetter(full, "/mnt"));
 }
 
-TEST(ParseMountInfoLine, TakesTheFifthFieldWithOctalEscapesDecoded) {
-  std::string mountPoint;
+TEST(ParseMountInfoLine, TakesTheFieldsWithOctalEscapesDecoded) {
+  MountInfo mount;
   ASSERT_TRUE(ParseMountInfoLine(
       "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 - ext3 /dev/root rw,errors=continue",
-      mountPoint));
-  EXPECT_EQ(mountPoint, "/mnt/parent");
+      mount));
+  EXPECT_EQ(mount.id, 36u);
+  EXPECT_EQ(mount.device, "98:0");
+  EXPECT_EQ(mount.root, "/mnt1");
+  EXPECT_EQ(mount.mountPoint, "/mnt/parent");
   ASSERT_TRUE(ParseMountInfoLine(
-      "40 22 8:17 / /media/ann/MY\\040STICK\\011x\\134y rw,nosuid - vfat /dev/sdb1 rw",
-      mountPoint));
-  EXPECT_EQ(mountPoint, "/media/ann/MY STICK\tx\\y");
-  ASSERT_TRUE(ParseMountInfoLine("1 0 0:1 / / rw - rootfs rootfs rw", mountPoint));
-  EXPECT_EQ(mountPoint, "/");
-  ASSERT_TRUE(ParseMountInfoLine("1 0 0:1 / /end\\04", mountPoint));
-  EXPECT_EQ(mountPoint, "/end\\04");
-  EXPECT_FALSE(ParseMountInfoLine("", mountPoint));
-  EXPECT_FALSE(ParseMountInfoLine("1 0 0:1 /", mountPoint));
-  EXPECT_FALSE(ParseMountInfoLine("1 0 0:1 / relative rw", mountPoint));
+      "40 22 8:17 /a\\040b /media/ann/MY\\040STICK\\011x\\134y rw,nosuid - vfat /dev/sdb1 rw",
+      mount));
+  EXPECT_EQ(mount.root, "/a b");
+  EXPECT_EQ(mount.mountPoint, "/media/ann/MY STICK\tx\\y");
+  ASSERT_TRUE(ParseMountInfoLine("1 0 0:1 / / rw - rootfs rootfs rw", mount));
+  EXPECT_EQ(mount.mountPoint, "/");
+  ASSERT_TRUE(ParseMountInfoLine("1 0 0:1 / /end\\04", mount));
+  EXPECT_EQ(mount.mountPoint, "/end\\04");
+  EXPECT_FALSE(ParseMountInfoLine("", mount));
+  EXPECT_FALSE(ParseMountInfoLine("1 0 0:1 /", mount));
+  EXPECT_FALSE(ParseMountInfoLine("1 0 0:1 / relative rw", mount));
+  EXPECT_FALSE(ParseMountInfoLine("1 0 0:1 relative / rw", mount));
+  EXPECT_FALSE(ParseMountInfoLine("x1 0 0:1 / / rw", mount));
+  EXPECT_FALSE(ParseMountInfoLine("99999999999999999999999 0 0:1 / / rw", mount));
 }
 
 TEST(MountPointOf, TakesTheLongestMountHoldingThePath) {

@@ -63,9 +63,9 @@ std::vector<std::string> MountPoints() {
   std::vector<std::string> mountPoints;
   std::ifstream table("/proc/self/mountinfo");
   std::string line;
-  std::string mountPoint;
+  MountInfo mount;
   while (std::getline(table, line)) {
-    if (ParseMountInfoLine(line, mountPoint)) mountPoints.push_back(mountPoint);
+    if (ParseMountInfoLine(line, mount)) mountPoints.push_back(mount.mountPoint);
   }
   if (mountPoints.empty()) mountPoints.push_back("/");
   return mountPoints;

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -451,16 +452,20 @@ fs::path TrashFolder() {
 }
 
 TEST_F(PosixPlatform, RecycleMovesTheFileToTheTrashMakingTheDataFolder) {
-  Write(host / "doomed.txt", "recycled contents");
-  ASSERT_TRUE(DeleteFileEntry(File("doomed.txt"), true)) << SystemErrorText();
-  EXPECT_FALSE(fs::exists(host / "doomed.txt"));
-  bool found = false;
-  for (const auto& entry : fs::directory_iterator(TrashFolder() / "files")) {
-    if (entry.path().filename().string().rfind("doomed", 0) != 0) continue;
-    found = true;
-    EXPECT_EQ(Read(entry.path()), "recycled contents");
-  }
-  EXPECT_TRUE(found);
+  // The record of a file in the home trash holds its whole path, escaped.
+  const std::string name = "doomed 100%.txt";
+  fs::create_directories(host / "sub");
+  Write(host / "sub" / name, "recycled contents");
+  ASSERT_TRUE(DeleteFileEntry(File("sub\\" + name), true)) << SystemErrorText();
+  EXPECT_FALSE(fs::exists(host / "sub" / name));
+  EXPECT_EQ(Read(TrashFolder() / "files" / name), "recycled contents");
+  std::string info = Read(TrashFolder() / "info" / (name + ".trashinfo"));
+  std::string path = fs::canonical(host).string() + "/sub/doomed%20100%25.txt";
+  EXPECT_TRUE(std::regex_match(info, std::regex("\\[Trash Info\\]\nPath=" +
+                                                std::regex_replace(path, std::regex("[.]"), "\\.") +
+                                                "\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT"
+                                                "\\d\\d:\\d\\d:\\d\\d\n")))
+      << info;
 }
 
 TEST_F(PosixPlatform, RecycleFailsWhenTheTrashCannotBeMadeAndNeverDeletes) {
@@ -697,6 +702,50 @@ TEST_F(PosixPlatform, NestingIsFoundByIdentityPastPathMax) {
   }
   RemoveBelow(test);
   close(test);
+}
+
+// A bind mount shows a folder of its file system at another place: its ".."
+// leads to that place, not to the folder's parent, yet the folder lies inside
+// both.
+TEST_F(PosixPlatform, NestingSeesThroughBindMounts) {
+  if (geteuid() != 0) GTEST_SKIP() << "bind mounts need root";
+  fs::create_directories(host / "outer" / "sub" / "deep");
+  fs::create_directories(host / "other");
+  fs::create_directories(host / "bound");
+  fs::create_directories(host / "bound twice");
+  ASSERT_EQ(
+      mount((host / "outer" / "sub").c_str(), (host / "bound").c_str(), nullptr, MS_BIND, nullptr),
+      0)
+      << std::strerror(errno);
+  // A bind of a folder that the first bind shows.
+  ASSERT_EQ(mount((host / "bound" / "deep").c_str(), (host / "bound twice").c_str(), nullptr,
+                  MS_BIND, nullptr),
+            0)
+      << std::strerror(errno);
+  struct Case {
+    const char* inner;
+    const char* outer;
+    bool within;
+  };
+  const Case cases[] = {
+      {"bound", "outer", true},
+      {"outer", "bound", false},
+      {"bound", "outer\\sub", true},
+      {"outer\\sub", "bound", true},
+      {"bound", "", true},
+      {"bound", "other", false},
+      {"bound twice", "outer", true},
+      {"bound twice", "bound", true},
+      {"bound twice", "outer\\sub\\deep", true},
+      {"bound", "bound twice", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.inner) + " in " + c.outer);
+    EXPECT_EQ(IsFolderWithin(Text(c.inner), std::string(c.outer).empty() ? Text() : Text(c.outer)),
+              c.within);
+  }
+  umount2((host / "bound twice").c_str(), MNT_DETACH);
+  umount2((host / "bound").c_str(), MNT_DETACH);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/tree_path.h"
 
 // A folder a walk holds open: its level (0 the root, k the folder of
 // names[k - 1]) and the platform's handle.
@@ -24,6 +25,12 @@ struct FolderWalk {
   // holds only a few of them at a time and opens the others again when it
   // needs them.
   std::vector<OpenWalkFolder> handles;
+  // The other side's root of the pair. On POSIX a folder of its identity, on
+  // whichever mount and under whichever name, is never listed: the listing
+  // fails with metOtherRoot set, as the walk has left its own tree for the
+  // other side's.
+  FolderIdentity otherRoot{};
+  bool metOtherRoot = false;
 };
 
 // Every entry of the walk's current folder (root, then names), "." and ".."

@@ -10,6 +10,7 @@
 #include "platform/errors_posix.h"
 #include "platform/files_posix.h"
 #include "platform/folder_walk.h"
+#include "platform/tree_path_posix.h"
 
 namespace {
 
@@ -83,7 +84,13 @@ bool ListWalkFolder(FolderWalk& walk, std::vector<FolderEntry>& entries) {
   // belongs to folders already done.
   CloseFrom(walk, std::max<size_t>(level, 1));
   if (!OpenDownTo(walk, level)) return false;
-  return ListOpenFolder(static_cast<int>(walk.handles.back().handle), entries);
+  int folder = static_cast<int>(walk.handles.back().handle);
+  if (walk.otherRoot != FolderIdentity{} && IsSameFile(walk.otherRoot, IdentityOfOpen(folder))) {
+    walk.metOtherRoot = true;
+    SetSystemErrorText("The folder is the other folder of its pair");
+    return false;
+  }
+  return ListOpenFolder(folder, entries);
 }
 
 void EndWalk(FolderWalk& walk) {

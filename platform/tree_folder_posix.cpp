@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/namesake_folders_posix.h"
 #include "platform/tree_folder.h"
+#include "platform/tree_path_posix.h"
 
 namespace {
 
@@ -30,11 +31,6 @@ int Fail(int errorNumber) {
     SetSystemError(errorNumber);
   }
   return -1;
-}
-
-FolderIdentity IdentityOf(const struct stat& status) {
-  return {.volume = static_cast<uint64_t>(status.st_dev),
-          .file = static_cast<uint64_t>(status.st_ino)};
 }
 
 // A root opened once: a batch copies many files below the same few roots.
@@ -100,18 +96,19 @@ std::set<FolderIdentity>& FoldersMadeHere() {
 }
 
 void RememberMadeFolder(int folder) {
-  struct stat status;
-  if (fstat(folder, &status) == 0) FoldersMadeHere().insert(IdentityOf(status));
+  FolderIdentity made = IdentityOfOpen(folder);
+  if (made != FolderIdentity{}) FoldersMadeHere().insert(made);
 }
 
 // The folder for a name that is missing as spelt: the one folder in parent
 // that differs from it only in case, as on a case-insensitive disk, else one
-// made. Where several such folders stand, none is guessed: ambiguous is set.
-int TakeOrMakeFolder(int parent, const std::string& name, bool& ambiguous) {
+// made. Where several such folders stand, none is guessed.
+int TakeOrMakeFolder(int parent, const std::string& name, WayFailure& failure) {
   std::vector<std::string> namesakes;
+  failure = WayFailure::Other;
   if (!FindNamesakeFolders(parent, name, namesakes)) return -1;
   if (namesakes.size() > 1) {
-    ambiguous = true;
+    failure = WayFailure::Ambiguous;
     std::string listed;
     for (const std::string& namesake : namesakes) listed += (listed.empty() ? "" : ", ") + namesake;
     SetSystemErrorText(name + " could be any of the folders " + listed +
@@ -119,25 +116,34 @@ int TakeOrMakeFolder(int parent, const std::string& name, bool& ambiguous) {
     return -1;
   }
   bool made = namesakes.empty() && mkdirat(parent, name.c_str(), 0777) == 0;
-  if (namesakes.empty() && !made && errno != EEXIST) return Fail(errno);
+  if (namesakes.empty() && !made && errno != EEXIST) {
+    failure = WayFailure::CannotMake;
+    return Fail(errno);
+  }
   const std::string& chosen = namesakes.empty() ? name : namesakes.front();
   int folder = openat(parent, chosen.c_str(), folderFlags);
-  if (folder < 0) return Fail(errno);
+  if (folder < 0) {
+    if (errno == ENOTDIR || errno == ELOOP) failure = WayFailure::CannotMake;
+    return Fail(errno);
+  }
   if (made) RememberMadeFolder(folder);
   return folder;
 }
 
 // One folder after the other, taking or making the missing ones when create
-// is set.
+// is set: no path is too long this way.
 int WalkDown(int root, const std::vector<std::string>& names, size_t count, bool create,
-             bool& ambiguous) {
+             WayFailure& failure) {
+  failure = WayFailure::Other;
   int folder = dup(root);
   if (folder < 0) return Fail(errno);
   for (size_t i = 0; i < count; ++i) {
     int below = openat(folder, names[i].c_str(), folderFlags);
     if (below < 0 && errno == ENOENT && create) {
-      below = TakeOrMakeFolder(folder, names[i], ambiguous);
+      below = TakeOrMakeFolder(folder, names[i], failure);
     } else if (below < 0) {
+      // A file or a link stands where a folder must be.
+      if (errno == ENOTDIR || errno == ELOOP) failure = WayFailure::CannotMake;
       Fail(errno);
     }
     close(folder);
@@ -148,16 +154,18 @@ int WalkDown(int root, const std::vector<std::string>& names, size_t count, bool
 }
 
 // The folder that holds the file of relPath, opened from the root: the whole
-// way at once where the kernel can, else folder by folder.
+// way at once where the kernel can and the path is not too long for one
+// call, else folder by folder, which also tells why a way to be made failed.
 int OpenBelow(int root, const std::string& relPath, bool create, std::string& name,
-              bool& ambiguous) {
+              WayFailure& failure) {
+  failure = WayFailure::Other;
   std::vector<std::string> names = NamesOf(relPath);
   if (names.empty()) return Fail(EISDIR);
   std::string below;
   if (!HostBelow(names, names.size() - 1, below)) return Fail(EINVAL);
   int folder = OpenBeneath(root, below, O_RDONLY | O_DIRECTORY);
-  if (folder < 0 && (errno == ENOSYS || (errno == ENOENT && create))) {
-    folder = WalkDown(root, names, names.size() - 1, create, ambiguous);
+  if (folder < 0 && (errno == ENOSYS || errno == ENAMETOOLONG || create)) {
+    folder = WalkDown(root, names, names.size() - 1, create, failure);
   } else if (folder < 0) {
     return Fail(errno);
   }
@@ -166,8 +174,8 @@ int OpenBelow(int root, const std::string& relPath, bool create, std::string& na
 }
 
 int OpenFolderBelow(int root, const std::string& relPath, std::string& name) {
-  bool ambiguous = false;
-  return OpenBelow(root, relPath, false, name, ambiguous);
+  WayFailure failure;
+  return OpenBelow(root, relPath, false, name, failure);
 }
 
 // The host path of a root, known from an earlier call where it can be.
@@ -187,10 +195,12 @@ int PairRootFolder(const TreePath& path, bool create) {
   // A root that the scan saw is never made again: a stick pulled out leaves
   // an empty mount point, which is not the stick.
   if (!taken && create && !IsExistingFolder(path.root) && !CreateFolderPath(path.root)) return -1;
-  struct stat status;
-  if (stat(host.c_str(), &status) != 0) return Fail(errno);
-  if (!S_ISDIR(status.st_mode)) return Fail(ENOTDIR);
-  FolderIdentity now = IdentityOf(status);
+  struct statx status;
+  if (!StatusAt(AT_FDCWD, host.c_str(), 0, status)) return Fail(errno);
+  if (!S_ISDIR(status.stx_mode)) return Fail(ENOTDIR);
+  // The mount tells another stick at the same place, whose device and
+  // inode numbers may well be the same.
+  FolderIdentity now = IdentityIn(status);
   if (taken && !IsSameFolder(path.rootIdentity, now)) {
     SetSystemErrorText("The folder " + path.root + " is no longer the one that was scanned");
     return -1;
@@ -207,7 +217,7 @@ int PairRootFolder(const TreePath& path, bool create) {
   int folder = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return Fail(errno);
   // The folder opened must be the one just examined.
-  if (fstat(folder, &status) != 0 || IdentityOf(status) != now) {
+  if (IdentityOfOpen(folder) != now) {
     close(folder);
     SetSystemErrorText("The folder " + path.root + " changed while it was opened");
     return -1;
@@ -222,9 +232,8 @@ int PairRootFolder(const TreePath& path, bool create) {
   return folder;
 }
 
-int MakeFolderBelow(int root, const std::string& relPath, std::string& name, bool& ambiguous) {
-  ambiguous = false;
-  return OpenBelow(root, relPath, true, name, ambiguous);
+int MakeFolderBelow(int root, const std::string& relPath, std::string& name, WayFailure& failure) {
+  return OpenBelow(root, relPath, true, name, failure);
 }
 
 int OpenFileFolder(const TreePath& path, std::string& name) {
@@ -239,7 +248,8 @@ int OpenTreeFile(const TreePath& path, int flags) {
   std::string below;
   if (names.empty() || !HostBelow(names, names.size(), below)) return Fail(EINVAL);
   int file = OpenBeneath(root, below, flags | O_NOFOLLOW);
-  if (file >= 0 || errno != ENOSYS) return file < 0 ? Fail(errno) : file;
+  if (file >= 0) return file;
+  if (errno != ENOSYS && errno != ENAMETOOLONG) return Fail(errno);
   std::string name;
   int folder = OpenFolderBelow(root, path.relPath, name);
   if (folder < 0) return -1;
@@ -251,21 +261,21 @@ int OpenTreeFile(const TreePath& path, int flags) {
 
 // The kinds of the file systems met, by device: statfs sums the free space
 // of every processor's share on some file systems, far dearer than a stat.
-std::map<dev_t, int64_t>& FileSystemKinds() {
-  static std::map<dev_t, int64_t> kinds;
+std::map<uint64_t, int64_t>& FileSystemKinds() {
+  static std::map<uint64_t, int64_t> kinds;
   return kinds;
 }
 
 TargetFolderFacts FactsOfFolder(int folder) {
   TargetFolderFacts facts;
-  struct stat status;
-  if (fstat(folder, &status) != 0) return facts;
-  facts.madeHere = FoldersMadeHere().contains(IdentityOf(status));
-  auto kind = FileSystemKinds().find(status.st_dev);
+  FolderIdentity identity = IdentityOfOpen(folder);
+  if (identity == FolderIdentity{}) return facts;
+  facts.madeHere = FoldersMadeHere().contains(identity);
+  auto kind = FileSystemKinds().find(identity.volume);
   if (kind == FileSystemKinds().end()) {
     struct statfs system;
     if (fstatfs(folder, &system) != 0) return facts;
-    kind = FileSystemKinds().emplace(status.st_dev, static_cast<int64_t>(system.f_type)).first;
+    kind = FileSystemKinds().emplace(identity.volume, static_cast<int64_t>(system.f_type)).first;
   }
   facts.fileSystem = kind->second;
   facts.known = true;

@@ -16,13 +16,19 @@
 // later calls, checked against the root's path each time, until
 // ReleaseTreeFolders (tree_folder.h): never close it.
 int PairRootFolder(const TreePath& path, bool create);
+// Why MakeFolderBelow gave no folder.
+enum class WayFailure {
+  CannotMake,  // a missing folder cannot be made, or a file or link stands at a folder's name
+  Ambiguous,   // a missing folder could be any of several that differ from it only in case
+  Other,       // a folder on the way cannot be opened
+};
 // The folder that holds the file of relPath, opened from the root, making
 // the missing folders on the way. A folder missing as spelt is the one folder
 // there whose name differs only in case, where one stands, as a
-// case-insensitive disk would have it; where several do, nothing is guessed
-// and ambiguous is set. The descriptor, or -1 with the error set; name gets
-// the file's own name.
-int MakeFolderBelow(int root, const std::string& relPath, std::string& name, bool& ambiguous);
+// case-insensitive disk would have it; where several do, nothing is guessed.
+// The descriptor, or -1 with the error and failure set; name gets the file's
+// own name.
+int MakeFolderBelow(int root, const std::string& relPath, std::string& name, WayFailure& failure);
 // The folder that holds the file of path, every folder on the way as spelt.
 int OpenFileFolder(const TreePath& path, std::string& name);
 // What a copy needs to know of its open target folder: whether this process
@@ -48,8 +54,8 @@ struct MadeFolder {
   std::string relPath;
   int folder = -1;
   std::string name;
-  // Why no folder could be chosen (several differ from one only in case):
-  // each copy of the target fails with it.
+  // Why no folder could be chosen (several differ from one only in case, or
+  // one on the way cannot be opened): each copy of the target fails with it.
   std::string refusal;
 };
 

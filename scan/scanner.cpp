@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "console/orderly_stop.h"
+#include "pairing/pair_table.h"
 #include "platform/civil_time.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -172,6 +173,10 @@ bool Abandoned(const ScanWalk& walk) {
 bool ScanOwnFiles(ScanWalk& walk, std::vector<std::string>& subfolders) {
   std::vector<FolderEntry> entries;
   if (!ListWalkFolder(walk.folders, entries)) {
+    if (walk.folders.metOtherRoot) {
+      walk.found.overlapping.push_back({walk.pairNo, walk.folders.names.empty()});
+      return true;
+    }
     // Said, and remembered, so that the other side's files below the same
     // place are neither offered as new nor copied over.
     walk.found.notices.push_back("Attention, the folder " + WalkFolderText(walk.folders) +
@@ -271,6 +276,8 @@ void JoinFindings(ScanWalk& walk, PathStore& paths, SideScan& found) {
   found.notices.insert(found.notices.end(), walk.found.notices.begin(), walk.found.notices.end());
   found.unlisted.insert(found.unlisted.end(), walk.found.unlisted.begin(),
                         walk.found.unlisted.end());
+  found.overlapping.insert(found.overlapping.end(), walk.found.overlapping.begin(),
+                           walk.found.overlapping.end());
 }
 
 }  // namespace
@@ -289,6 +296,9 @@ SideScan FillSideTable(Side side, RunRecord& run, int limit, const std::atomic<b
     FolderPair& pair = run.folderPairTable[p];
     const std::string& root = side == Side::Extra ? pair.extraRoot : pair.internalRoot;
     (side == Side::Extra ? pair.extraIdentity : pair.internalIdentity) = IdentifyFolder(root);
+    // Taken here too: the other side's walk fills in its own at the same time.
+    const FolderIdentity otherRoot =
+        IdentifyFolder(side == Side::Extra ? pair.internalRoot : pair.extraRoot);
     const auto pairNo = static_cast<int32_t>(p + 1);
     const bool atDriveRoot = IsDriveRoot(root);
     // The root's own files, then the trees of its subfolders, walked apart
@@ -298,7 +308,7 @@ SideScan FillSideTable(Side side, RunRecord& run, int limit, const std::atomic<b
                       .order = 0,
                       .pairNo = pairNo,
                       .atDriveRoot = atDriveRoot,
-                      .folders = {root, {}, {}},
+                      .folders = {root, {}, {}, otherRoot},
                       .relFolder = {},
                       .straight = true};
     std::vector<std::string> subfolders;
@@ -311,7 +321,7 @@ SideScan FillSideTable(Side side, RunRecord& run, int limit, const std::atomic<b
                                .order = walks.size(),
                                .pairNo = pairNo,
                                .atDriveRoot = atDriveRoot,
-                               .folders = {root, {name}, {}},
+                               .folders = {root, {name}, {}, otherRoot},
                                .relFolder = "\\" + name});
     }
     share.head.store(0, std::memory_order_relaxed);
@@ -320,6 +330,18 @@ SideScan FillSideTable(Side side, RunRecord& run, int limit, const std::atomic<b
     for (ScanWalk& walk : walks) JoinFindings(walk, paths, found);
   }
   return found;
+}
+
+void DropOverlappingRows(RunRecord& run, const std::vector<OverlappingPair>& overlapping) {
+  std::set<int32_t> dropped;
+  for (const OverlappingPair& pair : overlapping) {
+    if (!dropped.insert(pair.pairNo).second) continue;
+    WriteOverlapNotice(run.folderPairTable.at(static_cast<size_t>(pair.pairNo) - 1),
+                       pair.sameFolder);
+  }
+  for (std::vector<FileEntry>* table : {&run.internalFiles, &run.extraFiles}) {
+    std::erase_if(*table, [&](const FileEntry& file) { return dropped.contains(file.pairNo); });
+  }
 }
 
 void KeepOutBelow(std::vector<FileEntry>& table, const std::vector<UnlistedFolder>& unlisted) {
@@ -365,6 +387,9 @@ void ScanSides(RunRecord& run) {
   if (Interrupted()) EndRun();
   for (const std::string& notice : internal.notices) WriteLine(notice);
   if (!internal.withinLimit) StopAtLimit(fileLimitPerRoot);
+  std::vector<OverlappingPair> overlapping = extra.overlapping;
+  overlapping.insert(overlapping.end(), internal.overlapping.begin(), internal.overlapping.end());
+  DropOverlappingRows(run, overlapping);
   KeepOutBelow(run.internalFiles, extra.unlisted);
   KeepOutBelow(run.extraFiles, internal.unlisted);
 }

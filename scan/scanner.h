@@ -18,11 +18,19 @@ struct UnlistedFolder {
   std::string relFolder;
 };
 
+// A pair whose walk met the other side's root: the roots are one and the
+// same folder, or one lies inside the other, whatever their names say.
+struct OverlappingPair {
+  int32_t pairNo = 0;
+  bool sameFolder = false;
+};
+
 // What the scan of one side found besides its files.
 struct SideScan {
   bool withinLimit = true;
   std::vector<std::string> notices;  // lines to show, in the order of the walk
   std::vector<UnlistedFolder> unlisted;
+  std::vector<OverlappingPair> overlapping;
 };
 
 // Empties the side's table (internalFiles or extraFiles) and fills it with the
@@ -32,6 +40,10 @@ struct SideScan {
 // rules of the record, so both sides may be filled at once.
 SideScan FillSideTable(Side side, RunRecord& run, int limit = fileLimitPerRoot,
                        const std::atomic<bool>* abandon = nullptr);
+// Removes every row of each overlapping pair from both side tables, after its
+// notice: the same files would stand on both sides, and a deletion could
+// take the only copy.
+void DropOverlappingRows(RunRecord& run, const std::vector<OverlappingPair>& overlapping);
 // Removes the rows of the same pair below a folder that the other side could
 // not list (the path compared as the pairing compares it): unseen partners
 // must not make them new.

@@ -110,6 +110,34 @@ TEST_F(ScanTest, RowsOfTreesWalkedAtOnceStandInTheOrderOfOneWalk) {
   }
 }
 
+// Whatever the names of the roots say, a walk that meets the other side's
+// root has left its own tree: the pair's rows go from both sides.
+TEST_F(ScanTest, APairWhoseWalkMeetsTheOtherRootLeavesNoRowOnEitherSide) {
+  const std::string outer = Folder("outer", {"a.txt", "sub/b.txt", "sub/deeper/c.txt"});
+  const std::string same = Folder("same", {"s.txt"});
+  RunRecord run;
+  run.includeSubfolders = true;
+  run.folderPairTable = {{outer + "\\sub", outer, {}, {}},
+                         {Folder("left", {"l.txt"}), Folder("right", {"r.txt"}), {}, {}},
+                         {same, same, {}, {}}};
+  SideScan extra = FillSideTable(Side::Extra, run);
+  SideScan internal = FillSideTable(Side::Internal, run);
+  auto pairsOf = [](const SideScan& scan) {
+    std::vector<std::pair<int32_t, bool>> pairs;
+    for (const OverlappingPair& pair : scan.overlapping)
+      pairs.emplace_back(pair.pairNo, pair.sameFolder);
+    return pairs;
+  };
+  EXPECT_EQ(pairsOf(extra), (std::vector<std::pair<int32_t, bool>>{{1, false}, {3, true}}));
+  EXPECT_EQ(pairsOf(internal), (std::vector<std::pair<int32_t, bool>>{{3, true}}));
+  std::vector<OverlappingPair> overlapping = extra.overlapping;
+  overlapping.insert(overlapping.end(), internal.overlapping.begin(), internal.overlapping.end());
+  DropOverlappingRows(run, overlapping);
+  EXPECT_EQ(RelPaths(run.internalFiles, 2), (std::vector<std::string>{"\\l.txt"}));
+  EXPECT_EQ(RelPaths(run.extraFiles, 2), (std::vector<std::string>{"\\r.txt"}));
+  EXPECT_EQ(run.internalFiles.size() + run.extraFiles.size(), 2u);
+}
+
 // The side table holds limit rows for all pairs together: one more file, of
 // the first pair or of a later one, ends the scan.
 TEST_F(ScanTest, TheSideTableHoldsTheLimitAndNoMore) {

@@ -7,7 +7,7 @@
 #                          checkers of the launcher, the manual and the package
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libglib2.0-dev)
+packages=(cmake ninja-build g++)
 if [ "${1:-run}" = release ] || [ "${1:-run}" = test ]; then
   packages+=(g++-mingw-w64-x86-64-posix dpkg-dev file git)
 fi

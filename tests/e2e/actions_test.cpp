@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <thread>
@@ -789,6 +791,75 @@ TEST(Deletion, AFailedDeletionAndALaterFailedCopyShareOneLogBlock) {
   EXPECT_EQ(log[4], "COPY C:\\Docs\\sub\\deeper\\g.txt : " + clashMessage);
   EXPECT_TRUE(fs::exists(docs.box.Trash() / "files" / "f.txt"));
   EXPECT_EQ(ReadFile(docs.extra / "sub" / "deeper" / "g.txt"), "g");
+}
+
+// A file on another disk than the home's goes to the trash at the top of its
+// disk, recorded by its path below that top: the shared .Trash with its
+// sticky bit where there is one, else the user's own .Trash-<uid>.
+TEST(Deletion, AFileOnAStickGoesToTheTrashAtTheTopOfTheStick) {
+  if (OnWine()) GTEST_SKIP() << "Wine keeps a Recycle Bin of its own";
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a stick needs root";
+  const std::string uid = std::to_string(getuid());
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& top, const fs::path& outside)> make;
+    std::string trash;  // below the top
+  };
+  const Case cases[] = {
+      {"no shared trash", [](const fs::path&, const fs::path&) {}, ".Trash-" + uid},
+      {"a shared trash",
+       [](const fs::path& top, const fs::path&) {
+         fs::create_directory(top / ".Trash");
+         fs::permissions(top / ".Trash", fs::perms::all | fs::perms::sticky_bit);
+       },
+       ".Trash/" + uid},
+      {"a shared trash without its sticky bit",
+       [](const fs::path& top, const fs::path&) {
+         fs::create_directory(top / ".Trash");
+         fs::permissions(top / ".Trash", fs::perms::all);
+       },
+       ".Trash-" + uid},
+      {"a link for the shared trash",
+       [](const fs::path& top, const fs::path& outside) {
+         fs::permissions(outside, fs::perms::all | fs::perms::sticky_bit);
+         fs::create_directory_symlink(outside, top / ".Trash");
+       },
+       ".Trash-" + uid},
+  };
+  // An ASCII blank, a per cent sign and a letter outside ASCII, escaped.
+  const std::string name = "a b%\xc3\xa4.txt";
+  const std::string escaped = "a%20b%25%C3%A4.txt";
+  const std::regex date("DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FolderPair docs;
+    TmpfsStick stick(docs.box.Drive('E'));
+    ASSERT_TRUE(stick.mounted) << stick.failure;
+    fs::path outside = docs.box.root / "outside";
+    fs::create_directories(outside);
+    c.make(stick.path, outside);
+    Put(stick.path / "Docs" / name, "first");
+    Put(stick.path / "Docs" / "sub" / name, "second");
+    auto result = docs.Run("SMR\na");
+    EXPECT_EQ(result.output.find("NB:"), std::string::npos) << result.output;
+    // Two of one name: the second gets a name of its own.
+    fs::path trash = stick.path / c.trash;
+    EXPECT_EQ(ReadFile(trash / "files" / name), "first");
+    EXPECT_EQ(ReadFile(trash / "files" / (name + ".2")), "second");
+    auto first = TrashRecord(trash / "info" / (name + ".trashinfo"));
+    auto second = TrashRecord(trash / "info" / (name + ".2.trashinfo"));
+    ASSERT_EQ(first.size(), 3u);
+    ASSERT_EQ(second.size(), 3u);
+    EXPECT_EQ(first[0], "[Trash Info]");
+    EXPECT_EQ(first[1], "Path=Docs/" + escaped);
+    EXPECT_EQ(second[1], "Path=Docs/sub/" + escaped);
+    EXPECT_TRUE(std::regex_match(first[2], date)) << first[2];
+    struct stat status {};
+    ASSERT_EQ(lstat(trash.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_FALSE(fs::exists(docs.box.Trash()));
+  }
 }
 
 }  // namespace

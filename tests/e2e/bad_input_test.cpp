@@ -4,11 +4,13 @@
 // that are no files, and drives that run out of letters.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -224,6 +226,41 @@ TEST(OverlappingPairs, ADriveThatIsAFolderOfItsNamesakesDiskIsFound) {
                  {"Attention, the folders C:\\Docs *** E:\\Docs", "lie one inside the other!"},
                  noPairsLeft}));
   EXPECT_EQ(ReadFile(box.Drive('C') / "Docs" / "only.txt"), "the only copy");
+}
+
+// A bind mount shows a folder of the stick again on the internal disk; its
+// ".." leads to where the mount stands, out of the stick's tree. The same
+// files would be listed on both sides, and a deletion would take the only copy.
+TEST(OverlappingPairs, ABindMountOfAStickFolderIsRefusedAsInsideItsNamesake) {
+  if (OnWine()) GTEST_SKIP() << "a POSIX bind mount";
+  if (geteuid() != 0) GTEST_SKIP() << "bind mounts need root";
+  struct Case {
+    const char* name;
+    const char* bound;  // the folder of E: shown at C:\Docs
+    Lines overlap;
+  };
+  const Case cases[] = {
+      {"a subfolder",
+       "Docs/sub",
+       {"Attention, the folders C:\\Docs *** E:\\Docs", "lie one inside the other!"}},
+      {"the namesake itself",
+       "Docs",
+       {"Attention, the folders C:\\Docs *** E:\\Docs", "are one and the same folder!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FolderPair docs;
+    Put(docs.extra / "sub" / "only.txt", "the only copy");
+    const fs::path bound = docs.box.Drive('E') / c.bound;
+    ASSERT_EQ(mount(bound.c_str(), docs.internal.c_str(), nullptr, MS_BIND, nullptr), 0)
+        << std::strerror(errno);
+    auto lines = RunLines(docs.Run("S\nM0\na"));
+    umount2(docs.internal.c_str(), MNT_DETACH);
+    const bool same = std::string(c.bound) == "Docs";
+    EXPECT_EQ(lines, Cat({same ? Lines{} : PairScreen(pairHeading, {"C:\\Docs *** E:\\Docs"}, "S"),
+                          c.overlap, noPairsLeft}));
+    EXPECT_EQ(ReadFile(docs.extra / "sub" / "only.txt"), "the only copy");
+  }
 }
 
 TEST(OwnFiles, ALinkInPlaceOfTheConflictReportOrTheLogIsNotFollowed) {

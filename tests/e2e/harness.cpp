@@ -1,5 +1,6 @@
 #include "tests/e2e/harness.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -755,6 +756,33 @@ bool TmpfsStick::Protect() {
   return false;
 }
 
+int Shell(const std::string& script, const std::vector<std::string>& args) {
+  std::vector<std::string> command = {"/bin/sh", "-c", script, "sh"};
+  command.insert(command.end(), args.begin(), args.end());
+  pid_t pid = fork();
+  if (pid == 0) {
+    int nothing = open("/dev/null", O_RDWR);
+    for (int stream : {0, 1, 2}) dup2(nothing, stream);
+    // A daemon it starts (a FUSE mount) must not hold the pipes of a run.
+    close_range(3, ~0u, 0);
+    std::vector<char*> argv;
+    for (std::string& part : command) argv.push_back(part.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool IsMountPoint(const fs::path& folder) {
+  struct stat at {
+  }, above{};
+  return stat(folder.c_str(), &at) == 0 && stat(folder.parent_path().c_str(), &above) == 0 &&
+         at.st_dev != above.st_dev;
+}
+
 void WriteFile(const fs::path& path, std::string_view content) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -790,6 +818,88 @@ int64_t Modified(const fs::path& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) throw std::runtime_error("cannot stat " + path.string());
   return info.st_mtim.tv_sec;
+}
+
+std::vector<std::string> TrashRecord(const fs::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream text(path, std::ios::binary);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+int MakeChain(int folder, int levels, const std::string& level) {
+  folder = dup(folder);
+  for (int i = 0; i < levels && folder >= 0; ++i) {
+    mkdirat(folder, level.c_str(), 0755);
+    int below = openat(folder, level.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    close(folder);
+    folder = below;
+  }
+  return folder;
+}
+
+void PutAt(int folder, const std::string& name, std::string_view content) {
+  int file = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
+  if (file < 0) throw std::runtime_error("cannot make " + name);
+  bool written =
+      write(file, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+  const struct timespec times[2] = {{baseTime, 0}, {baseTime, 0}};
+  written = futimens(file, times) == 0 && written;
+  close(file);
+  if (!written) throw std::runtime_error("cannot write " + name);
+}
+
+void PutAt(int folder, const std::string& name, size_t size) {
+  PutAt(folder, name, std::string(size, 'x'));
+}
+
+std::string ReadAt(int folder, const std::string& name) {
+  int file = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t count = 0; file >= 0 && (count = read(file, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<size_t>(count));
+  }
+  if (file >= 0) close(file);
+  return text;
+}
+
+// Holds one folder open at a time, so that no depth runs out of handles: the
+// files of a folder go, then its first subfolder's tree, then the folder is
+// listed again.
+void RemoveBelow(int folder) {
+  int current = dup(folder);
+  std::vector<std::string> way;  // below folder, down to current
+  while (current >= 0) {
+    DIR* listing = fdopendir(dup(current));
+    std::string subfolder;
+    while (const dirent* entry = listing == nullptr ? nullptr : readdir(listing)) {
+      std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      if (entry->d_type != DT_DIR) {
+        unlinkat(current, name.c_str(), 0);
+      } else if (subfolder.empty()) {
+        subfolder = name;
+      }
+    }
+    if (listing != nullptr) closedir(listing);
+    int next = -1;
+    if (!subfolder.empty()) {
+      next = openat(current, subfolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+      if (next >= 0) way.push_back(subfolder);
+    }
+    if (next < 0 && !way.empty()) {
+      next = openat(current, "..", O_RDONLY | O_DIRECTORY);
+      // What cannot go would be met again: the removal stops there.
+      if (next >= 0 && unlinkat(next, way.back().c_str(), AT_REMOVEDIR) != 0) {
+        close(next);
+        next = -1;
+      }
+      way.pop_back();
+    }
+    close(current);
+    current = next;
+  }
 }
 
 std::vector<std::string> FileLines(const fs::path& path) {

@@ -166,6 +166,12 @@ struct TmpfsStick {
   std::string failure;
 };
 
+// Runs the shell script with the arguments as $1, $2, ...; its output goes
+// nowhere. The script's exit status, -1 when it could not run.
+int Shell(const std::string& script, const std::vector<std::string>& args = {});
+// True when another file system is mounted on the folder.
+bool IsMountPoint(const fs::path& folder);
+
 // Files.
 void WriteFile(const fs::path& path, std::string_view content);
 // The last-write time the tests give their files: far from any edge.
@@ -177,6 +183,24 @@ std::string ReadFile(const fs::path& path);
 // Last-write time in seconds since 1970-01-01 UTC.
 void SetModified(const fs::path& path, int64_t seconds);
 int64_t Modified(const fs::path& path);
+
+// The lines of a trash's record of a deleted file (".trashinfo"), which end
+// with LF alone; none when there is no such file.
+std::vector<std::string> TrashRecord(const fs::path& path);
+
+// Chains of folders too deep for one host path, made and removed level by
+// level from open handles.
+inline const std::string chainLevel = "level_0123";
+// The handle of the deepest folder of a chain of levels below the folder, -1
+// when one cannot be made.
+int MakeChain(int folder, int levels, const std::string& level = chainLevel);
+// A file in the open folder with the tests' last-write time.
+void PutAt(int folder, const std::string& name, std::string_view content);
+void PutAt(int folder, const std::string& name, size_t size);
+// The contents of a file in the open folder; empty when there is none.
+std::string ReadAt(int folder, const std::string& name);
+// Removes everything below the open folder, however deep.
+void RemoveBelow(int folder);
 
 // Lines of a text that the program wrote (CR LF ends expected and removed).
 std::vector<std::string> FileLines(const fs::path& path);

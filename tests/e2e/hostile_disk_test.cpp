@@ -3,6 +3,7 @@
 // goes only where the lists say, and every refusal is a failed operation,
 // reported and logged.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -11,8 +12,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/screens.h"
@@ -173,6 +178,72 @@ TEST(SwappedBetweenFiles, AFolderMadeALinkAfterTheFirstDeletionLeadsNoneOutOfThe
   ExpectFailedDeletion(result, docs, "C:\\Docs\\sub\\y.txt");
   EXPECT_EQ(ReadFile(outside / "y.txt"), "never listed");
   EXPECT_EQ(ReadFile(docs.box.root / "sub.moved" / "y.txt"), "listed");
+}
+
+// The folder of the files to delete and a link to a folder outside swap
+// places over and over while the deletion runs: each file goes from the
+// folder that was checked, or not at all, never from outside.
+TEST(SwappedDuringTheDeletion, AFolderAndALinkSwappedInALoopSendNoOutsideFileToTheTrash) {
+  if (OnWine()) GTEST_SKIP() << "a POSIX symbolic link";
+  constexpr int files = 500;
+  FolderPair docs;
+  fs::path folder = docs.internal / "sub";
+  fs::path moved = docs.box.root / "sub.moved";
+  fs::path outside = docs.box.root / "outside";
+  auto name = [](int i) { return "f" + std::to_string(10000 + i) + ".txt"; };
+  for (int i = 0; i < files; ++i) {
+    Put(folder / name(i), "listed");
+    Put(outside / name(i), "never listed");
+  }
+  std::atomic<bool> swapping{true};
+  std::thread swapper;
+  auto result =
+      RunInSteps(docs.box, {"E:\\Docs"},
+                 {InputStep{{}, {}, "S"}, InputStep{menuPrompt, {}, "CR\n"},
+                  InputStep{"d, r, a or x? ",
+                            [&] {
+                              swapper = std::thread([&] {
+                                while (swapping) {
+                                  std::error_code ignored;
+                                  fs::rename(folder, moved, ignored);
+                                  fs::create_directory_symlink(outside, folder, ignored);
+                                  std::this_thread::yield();
+                                  fs::remove(folder, ignored);
+                                  fs::rename(moved, folder, ignored);
+                                  std::this_thread::sleep_for(std::chrono::microseconds(100));
+                                }
+                              });
+                            },
+                            "a"}});
+  swapping = false;
+  if (swapper.joinable()) swapper.join();
+  if (!fs::is_directory(folder) || fs::is_symlink(folder)) {
+    fs::remove(folder);
+    fs::rename(moved, folder);
+  }
+  EXPECT_EQ(result.status, 0) << result.errors;
+  int trashed = 0;
+  int outsideGone = 0;
+  for (int i = 0; i < files; ++i) {
+    if (!fs::exists(outside / name(i)) || ReadFile(outside / name(i)) != "never listed") {
+      ++outsideGone;
+      continue;
+    }
+    fs::path inTrash = docs.box.Trash() / "files" / name(i);
+    if (!fs::exists(inTrash)) {
+      EXPECT_EQ(ReadFile(folder / name(i)), "listed");
+      continue;
+    }
+    ++trashed;
+    EXPECT_FALSE(fs::exists(folder / name(i)));
+    EXPECT_EQ(ReadFile(inTrash), "listed");
+    auto record = TrashRecord(docs.box.Trash() / "info" / (name(i) + ".trashinfo"));
+    ASSERT_EQ(record.size(), 3u) << name(i);
+    EXPECT_EQ(record[1], "Path=" + fs::canonical(docs.internal).string() + "/sub/" + name(i));
+  }
+  EXPECT_EQ(outsideGone, 0);
+  // The swaps let deletions through between them.
+  EXPECT_GT(trashed, 0);
 }
 
 // On Windows the folders on the way stay held from one file of a batch to
@@ -610,6 +681,109 @@ TEST(PairRoot, AStickUnmountedAtTheMenuGetsNoCopyOnTheInternalDisk) {
   EXPECT_TRUE(fs::is_empty(stick));
 }
 
+// A place where one stick after another is mounted, as the same USB port.
+struct StickPlace {
+  const char* name;
+  std::vector<const char*> tools;
+  const char* mountNew;  // mounts a new empty stick on "$1", the folder; "$2" a work file
+  const char* unmount;   // "$1" the folder
+  const char* release;   // what the place kept, "$2" the work file
+  // The device number stays that of the place: a tmpfs takes the first free
+  // one, which a mount of another test may take in between.
+  bool sameDevice;
+};
+
+// Unmounts and lets go of the place however the test ends.
+struct StickAtPlace {
+  StickAtPlace(const StickPlace& place, const fs::path& folder, const fs::path& work)
+      : place(place), args{folder.string(), work.string()} {}
+  ~StickAtPlace() {
+    Shell(place.unmount, args);
+    Shell(place.release, args);
+  }
+  bool MountNew() const { return Shell(place.mountNew, args) == 0; }
+  bool Unmount() const { return Shell(place.unmount, args) == 0; }
+  const StickPlace& place;
+  std::vector<std::string> args;
+};
+
+// Another stick at the place of the scanned one, with a Docs folder of the
+// same device and inode numbers: a copy or deletion there would land in a
+// folder that was never scanned.
+TEST(PairRoot, AnotherStickAtTheSamePlaceGetsNoCopyAndNoDeletion) {
+  if (OnWine()) GTEST_SKIP() << "POSIX mounts";
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a stick needs root";
+  const StickPlace places[] = {
+      // exfat-fuse as root takes a block device only: one loop device holds
+      // each new stick in turn.
+      {"exFAT sticks through one loop device",
+       {"mkfs.exfat", "mount.exfat-fuse", "losetup"},
+       "[ -s \"$2\" ] || { truncate -s 8M \"$2.img\" && losetup -f --show \"$2.img\" >\"$2\"; } "
+       "&& mkfs.exfat \"$(cat \"$2\")\" && mount.exfat-fuse \"$(cat \"$2\")\" \"$1\"",
+       "fusermount -u \"$1\" || umount \"$1\"",
+       "[ ! -s \"$2\" ] || losetup -d \"$(cat \"$2\")\"",
+       true},
+      {"two tmpfs at one mount point",
+       {},
+       "mount -t tmpfs -o size=1m stick \"$1\"",
+       "umount \"$1\"",
+       "true",
+       false},
+  };
+  struct Action {
+    const char* symbols;
+    const char* failure;
+  };
+  const Action actions[] = {
+      {"CM\nX\n\n", "NB: C:\\Docs\\a.txt cannot be copied"},
+      {"M0\naX\n\n",
+       "NB: E:\\Docs\\m.txt cannot be recycled: The folder E:\\Docs is no longer the "
+       "one that was scanned"},
+  };
+  int tested = 0;
+  for (const StickPlace& place : places) {
+    bool tools = true;
+    for (const char* tool : place.tools) tools = tools && Shell("command -v \"$1\"", {tool}) == 0;
+    if (!tools) continue;
+    for (const Action& action : actions) {
+      SCOPED_TRACE(std::string(place.name) + " " + action.symbols);
+      FolderPair docs;
+      fs::path drive = docs.box.Drive('E');
+      fs::remove_all(docs.extra);
+      StickAtPlace stick(place, drive, docs.box.root / "loop");
+      Put(docs.internal / "a.txt", "from the internal disk");
+      ASSERT_TRUE(stick.MountNew());
+      Put(docs.extra / "m.txt", "on the scanned stick");
+      struct stat scanned {
+      }, other{};
+      ASSERT_EQ(stat(docs.extra.c_str(), &scanned), 0);
+      auto result = RunChangingAtMenu(
+          docs,
+          [&] {
+            ASSERT_TRUE(stick.Unmount());
+            ASSERT_TRUE(stick.MountNew());
+            Put(docs.extra / "m.txt", "on the other stick");
+            ASSERT_EQ(stat(docs.extra.c_str(), &other), 0);
+          },
+          action.symbols);
+      // Else the test proves nothing that device and inode did not.
+      if (place.sameDevice) {
+        ASSERT_EQ(other.st_dev, scanned.st_dev);
+      }
+      ASSERT_EQ(other.st_ino, scanned.st_ino);
+      EXPECT_EQ(result.status, 0) << result.errors;
+      EXPECT_TRUE(Has(result, action.failure)) << result.output;
+      EXPECT_EQ(Names(docs.extra), std::vector<std::string>{"m.txt"});
+      EXPECT_TRUE(fs::exists(docs.extra / "m.txt") &&
+                  ReadFile(docs.extra / "m.txt") == "on the other stick");
+      // Not even the log goes onto the other stick.
+      EXPECT_EQ(Names(drive), std::vector<std::string>{"Docs"});
+      ++tested;
+    }
+  }
+  if (tested == 0) GTEST_SKIP() << "no sticks can be made here";
+}
+
 // The folders a batch holds open are let go when it is done: the stick can be
 // unmounted (removed, on Windows) while the program waits.
 TEST(PairRoot, AStickCanBeUnmountedOnceTheBatchIsDone) {
@@ -653,6 +827,67 @@ TEST(Limits, AFileSizeLimitFailsTheCopyWhichIsLoggedAndLeavesNoTemporary) {
   EXPECT_EQ(result.status, 0) << result.errors;
   ExpectFailedCopy(result, docs, "C:\\Docs\\big.bin");
   EXPECT_EQ(Names(docs.extra), std::vector<std::string>{"small.txt"});
+}
+
+// Each host path of the files is far past PATH_MAX: the copies both ways
+// make and find their folders one at a time, and so does the deletion. As
+// root the trees lie on tmpfs sticks, whose folders go at once, and the
+// deleted file goes to the trash at the top of its stick.
+TEST(Limits, FilesThreeThousandFoldersDeepAreCopiedBothWaysAndDeleted) {
+  if (OnWine()) GTEST_SKIP() << "Wine's host side cannot open paths past PATH_MAX";
+  constexpr int levels = 3000;
+  FolderPair docs;
+  std::optional<TmpfsStick> internalStick, extraStick;
+  if (geteuid() == 0) {
+    internalStick.emplace(docs.box.Drive('C'));
+    extraStick.emplace(docs.box.Drive('E'));
+    ASSERT_TRUE(internalStick->mounted && extraStick->mounted) << internalStick->failure;
+    fs::create_directories(docs.internal);
+    fs::create_directories(docs.extra);
+  }
+  int internal = open(docs.internal.c_str(), O_RDONLY | O_DIRECTORY);
+  int extra = open(docs.extra.c_str(), O_RDONLY | O_DIRECTORY);
+  int internalDeep = MakeChain(internal, levels, "d");
+  int extraDeep = MakeChain(extra, levels, "d");
+  // The extramemory's only file of another chain gets every folder made.
+  int extraOther = MakeChain(extra, levels, "e");
+  ASSERT_TRUE(internalDeep >= 0 && extraDeep >= 0 && extraOther >= 0);
+  PutAt(internalDeep, "a.txt", "to the extramemory");
+  PutAt(extraDeep, "b.txt", "to the internal disk");
+  PutAt(extraDeep, "c.txt", "to the trash");
+  PutAt(extraOther, "e.txt", "into new folders");
+  auto result = RunInSteps(
+      docs.box, {"E:\\Docs"},
+      {InputStep{{}, {}, "S"}, InputStep{menuPrompt, {}, "MR\n"},
+       InputStep{"b.txt: d, r, a or x? ", {}, "r"}, InputStep{"c.txt: d, r, a or x? ", {}, "d"},
+       InputStep{"e.txt: d, r, a or x? ", {}, "r"}, InputStep{menuPrompt, {}, "CM\n"},
+       InputStep{menuPrompt, {}, "MC\n"}, InputStep{"all done, press ENTER!", {}, "\n"}});
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.output.find("NB:"), std::string::npos);
+  EXPECT_EQ(ReadAt(extraDeep, "a.txt"), "to the extramemory");
+  EXPECT_EQ(ReadAt(internalDeep, "b.txt"), "to the internal disk");
+  EXPECT_EQ(ReadAt(extraDeep, "c.txt"), "");
+  EXPECT_EQ(ReadAt(internalDeep, "c.txt"), "");
+  int internalOther = MakeChain(internal, levels, "e");
+  EXPECT_EQ(ReadAt(internalOther, "e.txt"), "into new folders");
+  fs::path trash =
+      extraStick ? docs.box.Drive('E') / (".Trash-" + std::to_string(getuid())) : docs.box.Trash();
+  fs::path trashed = trash / "files" / "c.txt";
+  EXPECT_TRUE(fs::exists(trashed) && ReadFile(trashed) == "to the trash");
+  if (extraStick) {
+    std::string path = "Docs";
+    for (int i = 0; i < levels; ++i) path += "/d";
+    auto record = TrashRecord(trash / "info" / "c.txt.trashinfo");
+    ASSERT_EQ(record.size(), 3u);
+    EXPECT_EQ(record[1], "Path=" + path + "/c.txt");
+  }
+  for (int folder : {internalDeep, extraDeep, extraOther, internalOther}) close(folder);
+  // Folders on the host's disk go one by one, which takes a while.
+  if (!extraStick) {
+    for (int folder : {internal, extra}) RemoveBelow(folder);
+  }
+  for (int folder : {internal, extra}) close(folder);
 }
 
 }  // namespace

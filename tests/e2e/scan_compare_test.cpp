@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
@@ -162,49 +161,6 @@ TEST(Scan, FilesAndFoldersComeByUpperCasedNameDepthFirst) {
             (Texts{"E:\\Data\\A.txt", "E:\\Data\\a0.txt", "E:\\Data\\b.txt", "E:\\Data\\Z.txt",
                    "E:\\Data\\_u.txt", "E:\\Data\\sub\\C.txt", "E:\\Data\\sub\\y.txt",
                    "E:\\Data\\sub\\deeper\\w.txt", "E:\\Data\\Sub2\\x.txt"}));
-}
-
-// A chain of folders too deep for one host path, made and removed level by
-// level from open handles.
-const std::string chainLevel = "level_0123";
-
-// The handle of the deepest folder of a chain of levels below the folder.
-int MakeChain(int folder, int levels) {
-  folder = dup(folder);
-  for (int level = 0; level < levels && folder >= 0; ++level) {
-    mkdirat(folder, chainLevel.c_str(), 0755);
-    int below = openat(folder, chainLevel.c_str(), O_RDONLY | O_DIRECTORY);
-    close(folder);
-    folder = below;
-  }
-  return folder;
-}
-
-void PutAt(int folder, const std::string& name, size_t size) {
-  int file = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(file, 0) << name;
-  ASSERT_EQ(write(file, std::string(size, 'x').data(), size), static_cast<ssize_t>(size));
-  const struct timespec times[2] = {{baseTime, 0}, {baseTime, 0}};
-  futimens(file, times);
-  close(file);
-}
-
-void RemoveBelow(int folder) {
-  DIR* listing = fdopendir(dup(folder));
-  std::vector<std::pair<std::string, bool>> entries;
-  while (const dirent* entry = readdir(listing)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") entries.emplace_back(name, entry->d_type == DT_DIR);
-  }
-  closedir(listing);
-  for (const auto& [name, isFolder] : entries) {
-    if (isFolder) {
-      int below = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-      RemoveBelow(below);
-      close(below);
-    }
-    unlinkat(folder, name.c_str(), isFolder ? AT_REMOVEDIR : 0);
-  }
 }
 
 TEST(Scan, TreesDeeperThanAHostPathAreScannedOnBothSides) {

@@ -3,11 +3,9 @@
 // updated again on the next run.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "tests/e2e/harness.h"
@@ -22,24 +20,11 @@ struct StickFormat {
   const char* mount;   // mounts image "$1" on folder "$2"
 };
 
-int Shell(const std::string& script, const std::string& first, const std::string& second = {}) {
-  std::string command =
-      "sh -c '" + script + "' sh '" + first + "' '" + second + "' >/dev/null 2>&1";
-  return std::system(command.c_str());
-}
-
-bool IsMountPoint(const fs::path& folder) {
-  struct stat at {
-  }, above{};
-  return stat(folder.c_str(), &at) == 0 && stat(folder.parent_path().c_str(), &above) == 0 &&
-         at.st_dev != above.st_dev;
-}
-
 // An image of the format mounted on drive E: of the sandbox.
 struct FuseStick {
   FuseStick(Sandbox& box, const StickFormat& format) : image(box.root / "stick.img") {
     folder = box.Drive('E');
-    if (Shell(std::string("truncate -s 32M \"$1\" && ") + format.format, image.string()) != 0) {
+    if (Shell(std::string("truncate -s 32M \"$1\" && ") + format.format, {image.string()}) != 0) {
       failure = "the image cannot be made";
     } else if (!Mount(format)) {
       failure = "the image cannot be mounted";
@@ -48,25 +33,25 @@ struct FuseStick {
   ~FuseStick() { Unmount(); }
   bool Mount(const StickFormat& format) {
     mountCommand = format.mount;
-    return Shell(mountCommand, image.string(), folder.string()) == 0 && IsMountPoint(folder);
+    return Shell(mountCommand, {image.string(), folder.string()}) == 0 && IsMountPoint(folder);
   }
   void Unmount() {
-    if (IsMountPoint(folder)) Shell("fusermount -u \"$1\" || umount -l \"$1\"", folder.string());
+    if (IsMountPoint(folder)) Shell("fusermount -u \"$1\" || umount -l \"$1\"", {folder.string()});
     // A loop device of the image goes with it.
     Shell("for d in $(losetup -j \"$1\" | cut -d: -f1); do losetup -d \"$d\"; done",
-          image.string());
+          {image.string()});
   }
   // Unmounted and mounted again: nothing is left of what the kernel cached.
   bool Remount() {
     Unmount();
-    return Shell(mountCommand, image.string(), folder.string()) == 0 && IsMountPoint(folder);
+    return Shell(mountCommand, {image.string(), folder.string()}) == 0 && IsMountPoint(folder);
   }
   fs::path image, folder;
   std::string mountCommand, failure;
 };
 
 bool HasTool(const char* tool) {
-  return Shell("command -v \"$1\"", tool) == 0;
+  return Shell("command -v \"$1\"", {tool}) == 0;
 }
 
 TEST(StickFileSystems, ACopiedFileKeepsItsLastWriteTimeAndIsEqualNextRun) {
