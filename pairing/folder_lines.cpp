@@ -62,13 +62,6 @@ std::string CompleteFolderLine(std::string line, std::string_view root) {
   return line;
 }
 
-std::string RootedOnItsDrive(std::string line) {
-  bool driveRelative = line.size() >= 2 && IsAsciiLetter(line[0]) && line[1] == ':' &&
-                       (line.size() == 2 || !IsSeparator(line[2]));
-  if (driveRelative) line.insert(2, 1, '\\');
-  return line;
-}
-
 bool NamesFolderOnItsDrive(std::string_view path) {
   for (char c : path) {
     if (IsControlByte(c)) return false;

@@ -18,11 +18,6 @@ std::string FileExtension(std::string_view path);
 // the disk whose root is root ("Z:" stands for that disk).
 std::string CompleteFolderLine(std::string line, std::string_view root);
 
-// A completed line that names a drive but no place on it ("E:", "E:Docs") is
-// read from that drive's root, never from a current folder there: the
-// backslash after the colon is put in. Every other line stays as it is.
-std::string RootedOnItsDrive(std::string line);
-
 // True when a completed folder line names a folder on its own drive (a letter
 // and a colon) or share (two backslashes): no control byte, and no ".." that
 // climbs above the drive's root. Any other line names no folder at all.

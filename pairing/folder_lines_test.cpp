@@ -72,24 +72,6 @@ TEST(CompleteFolderLine, UsesTheRootAsGivenWhenItIsShort) {
   EXPECT_EQ(CompleteFolderLine("z:\\Docs", "E:x"), "E:\\Docs");
 }
 
-TEST(RootedOnItsDrive, PutsTheBackslashAfterADriveWithoutOne) {
-  const struct {
-    std::string_view line;
-    std::string_view rooted;
-  } cases[] = {
-      {"E:", "E:\\"},          // a control file's Z:\ line, its backslash removed
-      {"c:Work", "c:\\Work"},  // no current folder on another drive
-      {"E:\\Work", "E:\\Work"},
-      {"E:\\", "E:\\"},
-      {"E:\\\\Pics", "E:\\\\Pics"},  // a root's two backslashes stay
-      {"E:/Work", "E:/Work"},
-      {"\\\\server\\share", "\\\\server\\share"},
-      {".:\\x", ".:\\x"},
-      {"E", "E"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(RootedOnItsDrive(std::string(c.line)), c.rooted) << c.line;
-}
-
 TEST(NamesFolderOnItsDrive, RefusesControlBytesAndWaysOffTheDrive) {
   using namespace std::string_view_literals;
   struct Case {

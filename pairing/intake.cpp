@@ -45,8 +45,7 @@ void ReadDraggedFile(const std::string& path, RunRecord& run) {
   }
   run.folderPaths.clear();
   for (auto& line : used) {
-    run.folderPaths.push_back(
-        WholeFolderText(RootedOnItsDrive(CompleteFolderLine(std::move(line), run.activeRoot))));
+    run.folderPaths.push_back(WholeFolderLine(CompleteFolderLine(std::move(line), run.activeRoot)));
   }
 }
 

@@ -24,6 +24,13 @@ const std::vector<std::string>& CommandLineArguments();
 // text as it is.
 std::string WholeFolderText(const std::string& text);
 
+// A completed list or control line made whole as WholeFolderText makes an
+// argument, except that on Windows a drive without a backslash after its
+// colon stands for the drive's root: a line names a folder of its disk, never
+// one below a current folder. On POSIX, where a drive text is read from the
+// drive's root already, the line as it is.
+std::string WholeFolderLine(const std::string& line);
+
 // The arguments of a whole command line after the program's own path: split
 // at blanks and control characters; a double-quoted stretch keeps its blanks
 // and loses its quotes, so a dragged path with blanks is one argument.

@@ -43,3 +43,7 @@ const std::vector<std::string>& CommandLineArguments() {
 std::string WholeFolderText(const std::string& text) {
   return text;
 }
+
+std::string WholeFolderLine(const std::string& line) {
+  return line;
+}

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/command_line.h"
+#include "platform/path_forms.h"
 #include "platform/wide_win32.h"
 
 namespace {
@@ -60,4 +61,8 @@ std::string WholeFolderText(const std::string& text) {
     if (!longPath.empty()) whole = Narrow(longPath);
   }
   return whole;
+}
+
+std::string WholeFolderLine(const std::string& line) {
+  return WholeFolderText(RootedOnItsDrive(line));
 }

@@ -47,6 +47,14 @@ bool IsTooLongForOrdinaryForm(std::string_view path) {
   return Utf16FromUtf8(path).size() >= ordinaryPathLimit;
 }
 
+std::string RootedOnItsDrive(std::string line) {
+  auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  bool driveRelative = line.size() >= 2 && isLetter(line[0]) && line[1] == ':' &&
+                       (line.size() == 2 || (line[2] != '\\' && line[2] != '/'));
+  if (driveRelative) line.insert(2, 1, '\\');
+  return line;
+}
+
 std::string ParentOfLiteralPath(std::string_view path) {
   constexpr std::string_view literal = "\\\\?\\";
   constexpr std::string_view share = "UNC\\";

@@ -24,6 +24,12 @@ inline constexpr size_t ordinaryPathLimit = 248;
 // counts it: in UTF-16 units, never in the bytes of its UTF-8.
 bool IsTooLongForOrdinaryForm(std::string_view path);
 
+// A list or control line that names a drive but no place on it ("E:",
+// "E:Docs") with the backslash after the colon put in: the line is read from
+// that drive's root, never from a current folder there. Every other line
+// stays as it is.
+std::string RootedOnItsDrive(std::string line);
+
 // The folder that holds the file or folder of a literal path as the system
 // gives a handle's final path (\\?\X:\..., \\?\UNC\server\share\...,
 // \\?\Volume{...}\...), in the same form; a volume's or share's root ends in

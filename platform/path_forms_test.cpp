@@ -71,4 +71,22 @@ TEST(ParentOfLiteralPath, ClimbsToTheVolumeOrShareRootAndNoFurther) {
   for (const auto& c : cases) EXPECT_EQ(ParentOfLiteralPath(c.path), c.parent) << c.path;
 }
 
+TEST(RootedOnItsDrive, PutsTheBackslashAfterADriveWithoutOne) {
+  const struct {
+    std::string_view line;
+    std::string_view rooted;
+  } cases[] = {
+      {"E:", "E:\\"},          // a control file's Z:\ line, its backslash removed
+      {"c:Work", "c:\\Work"},  // no current folder on another drive
+      {"E:\\Work", "E:\\Work"},
+      {"E:\\", "E:\\"},
+      {"E:\\\\Pics", "E:\\\\Pics"},  // a root's two backslashes stay
+      {"E:/Work", "E:/Work"},
+      {"\\\\server\\share", "\\\\server\\share"},
+      {".:\\x", ".:\\x"},
+      {"E", "E"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RootedOnItsDrive(std::string(c.line)), c.rooted) << c.line;
+}
+
 }  // namespace

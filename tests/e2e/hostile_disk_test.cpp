@@ -643,7 +643,8 @@ TEST(PairRoot, AnotherStickInTheSamePlaceIsNeitherWrittenNorDeleted) {
         fs::rename(second, docs.box.Drive('E'));
       },
       "CM\nM0\nd\nX\n\n");
-  EXPECT_EQ(result.status, 0) << result.errors;
+  // The log has no place to go: the run ends there, as at a file that cannot be written.
+  EXPECT_EQ(result.status, StoppedStatus()) << result.errors;
   for (const char* source : {"C:\\Docs\\a.txt", "C:\\Docs\\sub\\b.txt"}) {
     EXPECT_TRUE(Has(result, std::string("NB: ") + source + " cannot be copied")) << result.output;
   }

@@ -336,8 +336,11 @@ TEST(Intake, ControlFileGivesFolderPairMode) {
             "C:\\documents\r\n"
             "E:\\NotAFolder, a comment\r\n");
   auto lines = RunLines(e2e::Run(box, {"E:\\doc.txt"}, "s"));
+  // The Z:\ line loses its backslash; Windows then reads the drive from its
+  // root, never from a current folder there, and shows the root whole.
+  const std::string folder1 = OnWine() ? "E:\\" : "E:";
   auto expected =
-      PairScreen("Folders to be synchronized (1) *** (2)", {"E:\\ *** C:\\documents"}, "S");
+      PairScreen("Folders to be synchronized (1) *** (2)", {folder1 + " *** C:\\documents"}, "S");
   EXPECT_EQ(Head(lines, expected.size()), expected);
 }
 
