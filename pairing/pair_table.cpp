@@ -37,7 +37,7 @@ enum class Overlap { None, Same, Nested };
 Overlap OverlapOf(const FolderPair& pair, bool subfoldersIncluded) {
   bool internalWithin = IsFolderWithin(pair.internalRoot, pair.extraRoot);
   // Without subfolders only the same folder overlaps: both ways or none.
-  if (!internalWithin && !subfoldersIncluded) return nullptr;
+  if (!internalWithin && !subfoldersIncluded) return Overlap::None;
   bool extraWithin = IsFolderWithin(pair.extraRoot, pair.internalRoot);
   if (internalWithin && extraWithin) return Overlap::Same;
   if (subfoldersIncluded && (internalWithin || extraWithin)) return Overlap::Nested;
