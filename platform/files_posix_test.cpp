@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -29,8 +30,10 @@
 #include "platform/drive_text.h"
 #include "platform/drives_posix.h"
 #include "platform/errors.h"
+#include "platform/errors_posix.h"
 #include "platform/files.h"
 #include "platform/folder_nesting.h"
+#include "platform/temporary_name.h"
 
 namespace {
 
@@ -106,6 +109,22 @@ struct stat StatusOf(const fs::path& path) {
   struct stat status {};
   EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
   return status;
+}
+
+// A copy as a batch makes it, on its device and named: one that waits is
+// flushed and named at once.
+bool Copy(const TreePath& source, const TreePath& target, CopyTarget kind,
+          const CopyProgress& progress = {}) {
+  CopyResult result = CopyFileFailSafe(source, target, kind, progress);
+  if (result == CopyResult::Waiting) {
+    std::vector<UnnamedCopy> unnamed = NameWaitingCopies();
+    if (!unnamed.empty()) {
+      SetSystemErrorText(unnamed.front().message);
+      return false;
+    }
+    result = CopyResult::Copied;
+  }
+  return result == CopyResult::Copied && FlushCopies();
 }
 
 std::map<std::string, FolderEntry> Listing(const std::string& folder) {
@@ -256,8 +275,7 @@ TEST_F(PosixPlatform, CopyKeepsContentsPermissionBitsAndLastWriteTime) {
   SetModified(host / "source.bin", 1215949531, 123456789);
   fs::create_directory(host / "to");
 
-  ASSERT_TRUE(CopyFileFailSafe(File("source.bin"), File("to\\copy.bin"), CopyTarget::New))
-      << SystemErrorText();
+  ASSERT_TRUE(Copy(File("source.bin"), File("to\\copy.bin"), CopyTarget::New)) << SystemErrorText();
   EXPECT_EQ(Read(host / "to" / "copy.bin"), contents);
   struct stat copy = StatusOf(host / "to" / "copy.bin");
   EXPECT_EQ(copy.st_mode & 07777, 0751u);
@@ -269,12 +287,13 @@ TEST_F(PosixPlatform, CopyKeepsContentsPermissionBitsAndLastWriteTime) {
 TEST_F(PosixPlatform, CopyReportsItsProgressUpToTheWholeLengthAndRemovesALeftover) {
   const size_t size = 20 * 1024 * 1024 + 5;
   Write(host / "source.bin", std::string(size, 's'));
-  // What a killed copy of the same file left beside its target.
-  Write(host / ".twinfold-copy.bin", "leftover");
+  // What a killed copy of the same file left beside its target, and a file
+  // of the user's that only looks like one.
+  Write(host / TemporaryName("copy.bin"), "leftover");
+  Write(host / ".twinfold-copy.bin", "the user's own");
   std::vector<std::pair<uint64_t, uint64_t>> calls;
-  ASSERT_TRUE(
-      CopyFileFailSafe(File("source.bin"), File("copy.bin"), CopyTarget::New,
-                       [&](uint64_t copied, uint64_t total) { calls.emplace_back(copied, total); }))
+  ASSERT_TRUE(Copy(File("source.bin"), File("copy.bin"), CopyTarget::New,
+                   [&](uint64_t copied, uint64_t total) { calls.emplace_back(copied, total); }))
       << SystemErrorText();
   ASSERT_GE(calls.size(), 2u);
   for (size_t i = 0; i < calls.size(); ++i) {
@@ -284,7 +303,23 @@ TEST_F(PosixPlatform, CopyReportsItsProgressUpToTheWholeLengthAndRemovesALeftove
     }
   }
   EXPECT_EQ(calls.back().first, size);
-  EXPECT_EQ(Names(host), (std::vector<std::string>{"copy.bin", "source.bin"}));
+  EXPECT_EQ(Names(host),
+            (std::vector<std::string>{".twinfold-copy.bin", "copy.bin", "source.bin"}));
+  EXPECT_EQ(Read(host / ".twinfold-copy.bin"), "the user's own");
+}
+
+TEST_F(PosixPlatform, ALeftoverThatIsNoRegularFileStays) {
+  Write(host / "source.txt", "new");
+  Write(host / "partner.txt", "old");
+  fs::create_directory(host / TemporaryName("partner.txt"));
+  fs::create_symlink("partner.txt", host / TemporaryName("new.txt"));
+  EXPECT_FALSE(Copy(File("source.txt"), File("partner.txt"), CopyTarget::Partner));
+  EXPECT_EQ(Read(host / "partner.txt"), "old");
+  EXPECT_TRUE(fs::is_directory(host / TemporaryName("partner.txt")));
+  // A new file on a local disk takes no temporary name, so the link is no hindrance.
+  Copy(File("source.txt"), File("new.txt"), CopyTarget::New);
+  EXPECT_TRUE(fs::is_symlink(host / TemporaryName("new.txt")));
+  EXPECT_EQ(Read(host / "partner.txt"), "old");
 }
 
 TEST_F(PosixPlatform, CopyReplacesAnExistingTarget) {
@@ -294,8 +329,7 @@ TEST_F(PosixPlatform, CopyReplacesAnExistingTarget) {
   ASSERT_EQ(chmod((host / "old.txt").c_str(), 0644), 0);
   SetModified(host / "new.txt", 1500000000);
 
-  ASSERT_TRUE(CopyFileFailSafe(File("new.txt"), File("old.txt"), CopyTarget::Partner))
-      << SystemErrorText();
+  ASSERT_TRUE(Copy(File("new.txt"), File("old.txt"), CopyTarget::Partner)) << SystemErrorText();
   EXPECT_EQ(Read(host / "old.txt"), "new contents");
   EXPECT_EQ(StatusOf(host / "old.txt").st_mode & 07777, 0600u);
   EXPECT_EQ(StatusOf(host / "old.txt").st_mtim.tv_sec, 1500000000);
@@ -305,7 +339,7 @@ TEST_F(PosixPlatform, CopyReplacesAnExistingTarget) {
 TEST_F(PosixPlatform, CopyOntoAFolderFailsAndLeavesNoTemporaryFile) {
   Write(host / "source.txt", "data");
   fs::create_directories(host / "target.txt" / "inside");
-  EXPECT_FALSE(CopyFileFailSafe(File("source.txt"), File("target.txt"), CopyTarget::Partner));
+  EXPECT_FALSE(Copy(File("source.txt"), File("target.txt"), CopyTarget::Partner));
   EXPECT_EQ(SystemErrorText(), "Is a directory");
   EXPECT_TRUE(fs::is_directory(host / "target.txt" / "inside"));
   EXPECT_EQ(Names(host), (std::vector<std::string>{"source.txt", "target.txt"}));
@@ -313,7 +347,7 @@ TEST_F(PosixPlatform, CopyOntoAFolderFailsAndLeavesNoTemporaryFile) {
 
 TEST_F(PosixPlatform, CopyOfAVanishedSourceFailsAndKeepsTheTarget) {
   Write(host / "target.txt", "still here");
-  EXPECT_FALSE(CopyFileFailSafe(File("gone.txt"), File("target.txt"), CopyTarget::Partner));
+  EXPECT_FALSE(Copy(File("gone.txt"), File("target.txt"), CopyTarget::Partner));
   EXPECT_EQ(SystemErrorText(), "No such file or directory");
   EXPECT_EQ(Read(host / "target.txt"), "still here");
   EXPECT_EQ(Names(host), std::vector<std::string>{"target.txt"});
@@ -323,11 +357,10 @@ TEST_F(PosixPlatform, CopyFailsWhereTheTargetFolderIsMissingOrAFileOrAFolderIsTh
   Write(host / "source.txt", "data");
   Write(host / "file", "x");
   fs::create_directory(host / "folder");
-  EXPECT_FALSE(CopyFileFailSafe(File("source.txt"), File("missing\\copy.txt"), CopyTarget::New));
-  EXPECT_FALSE(CopyFileFailSafe(File("source.txt"), File("file\\copy.txt"), CopyTarget::New));
-  EXPECT_FALSE(CopyFileFailSafe(File("folder"), File("copy.txt"), CopyTarget::New));
-  EXPECT_FALSE(
-      CopyFileFailSafe(File("source.txt"), TreePath{"Q:", {}, "\\copy.txt"}, CopyTarget::New));
+  EXPECT_FALSE(Copy(File("source.txt"), File("missing\\copy.txt"), CopyTarget::New));
+  EXPECT_FALSE(Copy(File("source.txt"), File("file\\copy.txt"), CopyTarget::New));
+  EXPECT_FALSE(Copy(File("folder"), File("copy.txt"), CopyTarget::New));
+  EXPECT_FALSE(Copy(File("source.txt"), TreePath{"Q:", {}, "\\copy.txt"}, CopyTarget::New));
   EXPECT_EQ(Names(host), (std::vector<std::string>{"file", "folder", "source.txt"}));
   EXPECT_TRUE(fs::is_empty(host / "folder"));
 }
@@ -342,7 +375,7 @@ TEST_F(PosixPlatform, ANewFileNeverReplacesAnEntryAndLeavesNoTemporary) {
   for (const char* source : {"small.bin", "large.bin"}) {
     for (const char* target : {"there.txt", "folder", "link"}) {
       SCOPED_TRACE(std::string(source) + " onto " + target);
-      EXPECT_FALSE(CopyFileFailSafe(File(source), File(target), CopyTarget::New));
+      EXPECT_FALSE(Copy(File(source), File(target), CopyTarget::New));
       EXPECT_EQ(SystemErrorText(), "File exists");
     }
   }
@@ -358,11 +391,10 @@ TEST_F(PosixPlatform, ACopyLandsInItsOwnTargetFolderWhateverFoldersWereMadeBefor
   ASSERT_TRUE(CreateTargetFolders(File("made\\deeper\\first.txt"))) << SystemErrorText();
   EXPECT_TRUE(fs::is_directory(host / "made" / "deeper"));
   fs::create_directory(host / "other");
-  ASSERT_TRUE(CopyFileFailSafe(File("source.txt"), File("other\\second.txt"), CopyTarget::New))
+  ASSERT_TRUE(Copy(File("source.txt"), File("other\\second.txt"), CopyTarget::New))
       << SystemErrorText();
   ASSERT_TRUE(CreateTargetFolders(File("made\\deeper\\first.txt"))) << SystemErrorText();
-  ASSERT_TRUE(
-      CopyFileFailSafe(File("source.txt"), File("made\\deeper\\first.txt"), CopyTarget::New))
+  ASSERT_TRUE(Copy(File("source.txt"), File("made\\deeper\\first.txt"), CopyTarget::New))
       << SystemErrorText();
   EXPECT_EQ(Names(host / "other"), std::vector<std::string>{"second.txt"});
   EXPECT_EQ(Names(host / "made" / "deeper"), std::vector<std::string>{"first.txt"});
@@ -376,7 +408,7 @@ TEST_F(PosixPlatform, ANewFilesFolderInAnotherCaseIsTakenWhileItIsTheOnlyOne) {
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   auto copy = [&](const std::string& name) {
     return CreateTargetFolders(File("Docs\\" + name)) &&
-           CopyFileFailSafe(File("source.txt"), File("Docs\\" + name), CopyTarget::New);
+           Copy(File("source.txt"), File("Docs\\" + name), CopyTarget::New);
   };
   EXPECT_TRUE(copy("a.txt")) << SystemErrorText();
   EXPECT_TRUE(copy("b.txt")) << SystemErrorText();
@@ -385,7 +417,7 @@ TEST_F(PosixPlatform, ANewFilesFolderInAnotherCaseIsTakenWhileItIsTheOnlyOne) {
       "Docs could be any of the folders DOCS, docs, which differ only in case";
   ASSERT_TRUE(CreateTargetFolders(File("Docs\\c.txt")));
   for (int attempt = 0; attempt < 2; ++attempt) {
-    EXPECT_FALSE(CopyFileFailSafe(File("source.txt"), File("Docs\\c.txt"), CopyTarget::New));
+    EXPECT_FALSE(Copy(File("source.txt"), File("Docs\\c.txt"), CopyTarget::New));
     EXPECT_EQ(SystemErrorText(), ambiguous);
   }
   EXPECT_EQ(Names(host / "DOCS"), (std::vector<std::string>{"a.txt", "b.txt"}));
@@ -422,17 +454,36 @@ class FullDisk : public PosixPlatform {
 // More than the disk holds.
 constexpr size_t overflowingSize = 256 * 1024;
 
-TEST_F(FullDisk, ACopyThatFillsTheDiskFailsKeepsTheTargetAndLeavesNoTemporary) {
+TEST_F(FullDisk, ACopyThatCannotFitFailsForGoodBeforeWritingAndKeepsTheTarget) {
   Write(host / "source.bin", std::string(overflowingSize, 'x'));
   Write(disk / "target.bin", "old contents");
-  EXPECT_FALSE(
-      CopyFileFailSafe(File("source.bin"), File("small\\target.bin"), CopyTarget::Partner));
+  for (CopyTarget kind : {CopyTarget::Partner, CopyTarget::New}) {
+    const std::string target = kind == CopyTarget::Partner ? "small\\target.bin" : "small\\new.bin";
+    EXPECT_EQ(CopyFileFailSafe(File("source.bin"), File(target), kind), CopyResult::FailedForGood);
+    EXPECT_TRUE(
+        SystemErrorText().starts_with("Not enough free space on the disk: the copy needs 25"))
+        << SystemErrorText();
+    EXPECT_EQ(Read(disk / "target.bin"), "old contents");
+    EXPECT_EQ(Names(disk), std::vector<std::string>{"target.bin"});
+  }
+  EXPECT_TRUE(FlushCopies());
+}
+
+TEST_F(FullDisk, ACopyThatTheDiskTurnsOutTooFullForFailsForGoodAndLeavesNoTemporary) {
+  // The room is asked once a batch and counted down: what another program
+  // writes meanwhile is met only by the write.
+  Write(host / "small.txt", "small");
+  Write(host / "source.bin", std::string(32 * 1024, 'x'));
+  ASSERT_EQ(CopyFileFailSafe(File("small.txt"), File("small\\first.txt"), CopyTarget::New),
+            CopyResult::Copied);
+  struct statvfs room {};
+  ASSERT_EQ(statvfs(disk.c_str(), &room), 0);
+  Write(disk / "filler", std::string((room.f_bavail - 1) * room.f_frsize, 'f'));
+  EXPECT_EQ(CopyFileFailSafe(File("source.bin"), File("small\\second.bin"), CopyTarget::New),
+            CopyResult::FailedForGood);
   EXPECT_EQ(SystemErrorText(), "No space left on device");
-  EXPECT_EQ(Read(disk / "target.bin"), "old contents");
-  EXPECT_EQ(Names(disk), std::vector<std::string>{"target.bin"});
-  // A new file's copy leaves nothing either.
-  EXPECT_FALSE(CopyFileFailSafe(File("source.bin"), File("small\\new.bin"), CopyTarget::New));
-  EXPECT_EQ(Names(disk), std::vector<std::string>{"target.bin"});
+  EXPECT_EQ(Names(disk), (std::vector<std::string>{"filler", "first.txt"}));
+  EXPECT_TRUE(FlushCopies());
 }
 
 TEST_F(FullDisk, ANewTextFileThatCannotBeWrittenWholeIsRemovedAnAppendKeepsTheFile) {
