@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libglib2.0-dev)
 if [ "${1:-run}" = test ]; then
   packages+=(libgtest-dev clang-format g++-mingw-w64-x86-64-posix wine wine64
-    desktop-file-utils fusefat exfat-fuse dosfstools exfatprogs ntfs-3g)
+    desktop-file-utils fusefat exfat-fuse dosfstools exfatprogs ntfs-3g fuse3 libfuse3-dev strace)
 fi
 
 missing=()

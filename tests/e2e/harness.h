@@ -41,6 +41,9 @@ struct Sandbox {
   // More NAME=value settings for the POSIX program, each replacing the
   // harness's own of that name.
   std::vector<std::string> settings;
+  // A command that runs the POSIX program (a tracer, say): its absolute path
+  // and options, the program's command line follows.
+  std::vector<std::string> wrapper;
 };
 
 struct RunResult {
@@ -140,6 +143,25 @@ struct TmpfsStick {
   fs::path path;
   bool mounted = false;
   std::string failure;
+};
+
+// The tests' own FUSE file system mounted over a drive's folder for the life
+// of the value: it passes everything through to the backing folder, but keeps
+// what is written into a file in memory until that file is flushed, so that
+// Cut() loses it as a power cut or a pulled stick would; every operation
+// after the cut fails. Needs root, /dev/fuse and the tool; when it cannot
+// mount, mounted is false and failure says why.
+struct CutDisk {
+  CutDisk(const fs::path& folder, const fs::path& backing);
+  ~CutDisk();
+  CutDisk(const CutDisk&) = delete;
+  CutDisk& operator=(const CutDisk&) = delete;
+  // Returns once everything not flushed is lost.
+  void Cut() const;
+  fs::path path, backing;
+  bool mounted = false;
+  std::string failure;
+  int daemon = -1;  // the file system's process
 };
 
 // Files.
