@@ -273,7 +273,8 @@ void RemoveLeftover(int folder, const std::string& temporary) {
 }
 
 // The temporary, a new file in the target's folder, written whole; with
-// flush, on the device too.
+// flush, on the device too. One that fails is removed again; an entry of its
+// name that is no leftover stays, and the copy fails on it.
 bool WriteTemporary(int from, const struct stat& status, int folder, const std::string& temporary,
                     bool flush, const CopyProgress& progress) {
   constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
@@ -286,6 +287,7 @@ bool WriteTemporary(int from, const struct stat& status, int folder, const std::
   bool written =
       WriteContents(from, status, to, progress) && (!flush || fsync(to) == 0 || Fail(errno));
   if (close(to) != 0 && written) written = Fail(errno);
+  if (!written) unlinkat(folder, temporary.c_str(), 0);
   return written;
 }
 
@@ -481,10 +483,7 @@ CopyResult CopyAndName(int from, const struct stat& status, int folder, const st
     }
   }
   const bool flush = flushing == Flushing::ByFile;
-  if (!WriteTemporary(from, status, folder, temporary, flush, progress)) {
-    unlinkat(folder, temporary.c_str(), 0);
-    return ResultOf(false);
-  }
+  if (!WriteTemporary(from, status, folder, temporary, flush, progress)) return ResultOf(false);
   if (!PutInPlace(folder, temporary, name, kind)) {
     Fail(errno);
     unlinkat(folder, temporary.c_str(), 0);
@@ -495,11 +494,10 @@ CopyResult CopyAndName(int from, const struct stat& status, int folder, const st
 }
 
 // Written whole into a temporary that waits for the group's flush.
-CopyResult CopyToWait(int from, const struct stat& status, int folder, const std::string& name,
-                      CopyTarget kind, const TargetFolderFacts& facts, uint64_t partnerRoom,
+CopyResult CopyToWait(int from, const struct stat& status, int folder,
+                      const struct stat& folderStatus, const std::string& name, CopyTarget kind,
+                      const TargetFolderFacts& facts, uint64_t partnerRoom,
                       const CopyProgress& progress) {
-  struct stat folderStatus;
-  if (fstat(folder, &folderStatus) != 0) return ResultOf(Fail(errno));
   WaitingCopy copy;
   copy.name = name;
   copy.kind = kind;
@@ -515,10 +513,7 @@ CopyResult CopyToWait(int from, const struct stat& status, int folder, const std
   }
   if (copy.file < 0) {
     copy.temporary = temporary;
-    if (!WriteTemporary(from, status, folder, temporary, false, progress)) {
-      unlinkat(folder, temporary.c_str(), 0);
-      return ResultOf(false);
-    }
+    if (!WriteTemporary(from, status, folder, temporary, false, progress)) return ResultOf(false);
   }
   WaitingGroup& group = Waiting();
   group.bytes += copy.size;
@@ -596,7 +591,7 @@ CopyResult CopyIntoFolder(int from, const struct stat& status, int folder, const
   const uint64_t partnerRoom = partnerSize == 0 ? 0 : InBlocks(partnerSize, room);
   CopyResult result =
       flushing == Flushing::ByFileSystem
-          ? CopyToWait(from, status, folder, name, kind, facts, partnerRoom, progress)
+          ? CopyToWait(from, status, folder, folderStatus, name, kind, facts, partnerRoom, progress)
           : CopyAndName(from, status, folder, name, kind, flushing, facts, progress);
   if (result == CopyResult::Copied || result == CopyResult::Waiting) {
     room.free -= std::min(room.free, InBlocks(size, room));
@@ -705,7 +700,8 @@ std::vector<UnnamedCopy> NameWaitingCopies() {
       if (failure == 0) room.free += copy.partnerRoom;
     }
     if (failure == 0) {
-      FlushLater(folder, Flushing::ByFileSystem);
+      // One folder of a file system flushed whole is enough.
+      if (!ToFlush().devices.contains(copy.device)) FlushLater(folder, Flushing::ByFileSystem);
       continue;
     }
     if (!copy.temporary.empty()) unlinkat(folder, copy.temporary.c_str(), 0);

@@ -311,12 +311,17 @@ TEST_F(PosixPlatform, CopyReportsItsProgressUpToTheWholeLengthAndRemovesALeftove
 TEST_F(PosixPlatform, ALeftoverThatIsNoRegularFileStays) {
   Write(host / "source.txt", "new");
   Write(host / "partner.txt", "old");
+  Write(host / "other.txt", "old");
   fs::create_directory(host / TemporaryName("partner.txt"));
+  fs::create_symlink("partner.txt", host / TemporaryName("other.txt"));
   fs::create_symlink("partner.txt", host / TemporaryName("new.txt"));
-  EXPECT_FALSE(Copy(File("source.txt"), File("partner.txt"), CopyTarget::Partner));
-  EXPECT_EQ(Read(host / "partner.txt"), "old");
+  for (const char* target : {"partner.txt", "other.txt"}) {
+    EXPECT_FALSE(Copy(File("source.txt"), File(target), CopyTarget::Partner));
+    EXPECT_EQ(Read(host / target), "old");
+  }
   EXPECT_TRUE(fs::is_directory(host / TemporaryName("partner.txt")));
-  // A new file on a local disk takes no temporary name, so the link is no hindrance.
+  EXPECT_TRUE(fs::is_symlink(host / TemporaryName("other.txt")));
+  // A new file takes no temporary name on a local disk, which holds it unnamed.
   Copy(File("source.txt"), File("new.txt"), CopyTarget::New);
   EXPECT_TRUE(fs::is_symlink(host / TemporaryName("new.txt")));
   EXPECT_EQ(Read(host / "partner.txt"), "old");
@@ -495,6 +500,104 @@ TEST_F(FullDisk, ANewTextFileThatCannotBeWrittenWholeIsRemovedAnAppendKeepsTheFi
   Write(disk / "log.txt", "kept\r\n");
   EXPECT_FALSE(WriteTextFile(Text("small\\log.txt"), lines, WriteMode::Append));
   EXPECT_EQ(Read(disk / "log.txt").substr(0, 6), "kept\r\n");
+}
+
+// A small ext4 disk mounted in the test's folder from an image: a local disk
+// file system, where copies wait to be flushed in groups, whatever the
+// sandbox's own disk is. Mounting needs root and mkfs.ext4.
+class LocalDisk : public PosixPlatform {
+ protected:
+  void SetUp() override {
+    PosixPlatform::SetUp();
+    disk = host / "local";
+    fs::create_directory(disk);
+    const std::string image = (host / "local.img").string();
+    const std::string make =
+        "truncate -s 8M '" + image + "' && mkfs.ext4 -q -F -m 0 -O ^has_journal '" + image +
+        "' && mount -o loop '" + image + "' '" + disk.string() + "' 2>/dev/null";
+    if (geteuid() != 0 || std::system(make.c_str()) != 0) {
+      GTEST_SKIP() << "an ext4 image cannot be mounted here; it needs root and mkfs.ext4";
+    }
+    mounted = true;
+  }
+  void TearDown() override {
+    DropWaitingCopies();
+    if (mounted) umount2(disk.c_str(), MNT_DETACH);
+    PosixPlatform::TearDown();
+  }
+
+  fs::path disk;
+  bool mounted = false;
+};
+
+TEST_F(LocalDisk, CopiesWaitUnnamedAndAreNamedInOrderOneWhoseNameWasTakenIsGivenBack) {
+  Write(host / "source.txt", "new contents");
+  SetModified(host / "source.txt", 1500000000);
+  Write(disk / "partner.txt", "old");
+  const struct {
+    const char* target;
+    CopyTarget kind;
+  } copies[] = {{"local\\a.txt", CopyTarget::New},
+                {"local\\b.txt", CopyTarget::New},
+                {"local\\partner.txt", CopyTarget::Partner}};
+  for (const auto& copy : copies) {
+    ASSERT_EQ(CopyFileFailSafe(File("source.txt"), File(copy.target), copy.kind),
+              CopyResult::Waiting)
+        << SystemErrorText();
+  }
+  // Nothing has a name or new contents yet; new files leave no entry at all.
+  EXPECT_EQ(Names(disk),
+            (std::vector<std::string>{TemporaryName("partner.txt"), "lost+found", "partner.txt"}));
+  EXPECT_EQ(Read(disk / "partner.txt"), "old");
+  EXPECT_FALSE(WaitingCopiesAreMany());
+  Write(disk / "b.txt", "came meanwhile");
+  std::vector<UnnamedCopy> unnamed = NameWaitingCopies();
+  ASSERT_EQ(unnamed.size(), 1u);
+  EXPECT_EQ(unnamed[0].place, 1u);
+  EXPECT_EQ(unnamed[0].message, "File exists");
+  EXPECT_TRUE(FlushCopies());
+  EXPECT_EQ(Names(disk), (std::vector<std::string>{"a.txt", "b.txt", "lost+found", "partner.txt"}));
+  EXPECT_EQ(Read(disk / "a.txt"), "new contents");
+  EXPECT_EQ(StatusOf(disk / "a.txt").st_mtim.tv_sec, 1500000000);
+  EXPECT_EQ(Read(disk / "b.txt"), "came meanwhile");
+  EXPECT_EQ(Read(disk / "partner.txt"), "new contents");
+  EXPECT_TRUE(NameWaitingCopies().empty());
+}
+
+TEST_F(LocalDisk, ACopyThatFitsOnlyInTheRoomOfWaitingPartnersWaitsForTheirNames) {
+  struct statvfs room {};
+  ASSERT_EQ(statvfs(disk.c_str(), &room), 0);
+  const uint64_t free = room.f_bfree * room.f_frsize;
+  // The partner and its new version take most of the disk between them.
+  const size_t partner = free * 2 / 5;
+  Write(disk / "partner.bin", std::string(partner, 'o'));
+  Write(host / "update.bin", std::string(partner, 'u'));
+  Write(host / "new.bin", std::string(free / 4, 'n'));
+  ASSERT_EQ(CopyFileFailSafe(File("update.bin"), File("local\\partner.bin"), CopyTarget::Partner),
+            CopyResult::Waiting);
+  EXPECT_EQ(CopyFileFailSafe(File("new.bin"), File("local\\new.bin"), CopyTarget::New),
+            CopyResult::NeedsWaitingNamed);
+  EXPECT_TRUE(NameWaitingCopies().empty());
+  EXPECT_EQ(CopyFileFailSafe(File("new.bin"), File("local\\new.bin"), CopyTarget::New),
+            CopyResult::Waiting);
+  EXPECT_TRUE(NameWaitingCopies().empty());
+  EXPECT_TRUE(FlushCopies());
+  EXPECT_EQ(fs::file_size(disk / "partner.bin"), partner);
+  EXPECT_EQ(Read(disk / "partner.bin").front(), 'u');
+  EXPECT_EQ(fs::file_size(disk / "new.bin"), free / 4);
+}
+
+TEST_F(LocalDisk, WaitingCopiesDroppedLeaveThePartnersAndNoTemporary) {
+  Write(host / "source.txt", "new contents");
+  Write(disk / "partner.txt", "old");
+  ASSERT_EQ(CopyFileFailSafe(File("source.txt"), File("local\\partner.txt"), CopyTarget::Partner),
+            CopyResult::Waiting);
+  ASSERT_EQ(CopyFileFailSafe(File("source.txt"), File("local\\new.txt"), CopyTarget::New),
+            CopyResult::Waiting);
+  DropWaitingCopies();
+  EXPECT_TRUE(NameWaitingCopies().empty());
+  EXPECT_EQ(Names(disk), (std::vector<std::string>{"lost+found", "partner.txt"}));
+  EXPECT_EQ(Read(disk / "partner.txt"), "old");
 }
 
 fs::path TrashFolder() {
