@@ -656,6 +656,22 @@ bool TmpfsStick::Protect() {
   return false;
 }
 
+Ext4Disk::Ext4Disk(const fs::path& folder, const fs::path& image) : path(folder) {
+  if (geteuid() != 0) {
+    failure = "mounting a disk image needs root";
+    return;
+  }
+  const std::string make = "truncate -s 256M '" + image.string() + "' && mkfs.ext4 -q -F '" +
+                           image.string() + "' && mount -o loop '" + image.string() + "' '" +
+                           path.string() + "'";
+  mounted = std::system((make + " >/dev/null 2>&1").c_str()) == 0;
+  if (!mounted) failure = "no ext4 image can be made and mounted here (mkfs.ext4, loop devices)";
+}
+
+Ext4Disk::~Ext4Disk() {
+  if (mounted) umount2(path.c_str(), MNT_DETACH);
+}
+
 CutDisk::CutDisk(const fs::path& folder, const fs::path& backing) : path(folder), backing(backing) {
   const std::string tool = TWINFOLD_CUT_FS;
   if (tool.empty()) {

@@ -145,6 +145,20 @@ struct TmpfsStick {
   std::string failure;
 };
 
+// A small ext4 disk made in an image and mounted over a drive's folder for
+// the life of the value: a local disk file system, whatever the sandbox's
+// own disk is. Needs root and mkfs.ext4; when it cannot mount, mounted is
+// false and failure says why.
+struct Ext4Disk {
+  Ext4Disk(const fs::path& folder, const fs::path& image);
+  ~Ext4Disk();
+  Ext4Disk(const Ext4Disk&) = delete;
+  Ext4Disk& operator=(const Ext4Disk&) = delete;
+  fs::path path;
+  bool mounted = false;
+  std::string failure;
+};
+
 // The tests' own FUSE file system mounted over a drive's folder for the life
 // of the value: it passes everything through to the backing folder, but keeps
 // what is written into a file in memory until that file is flushed, so that

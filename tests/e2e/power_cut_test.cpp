@@ -158,22 +158,12 @@ bool WritesData(const TracedCall& call) {
 // the names are flushed before the menu comes back.
 TEST(PowerCut, OnALocalDiskEachNameFollowsTheFlushOfItsData) {
   if (OnWine()) GTEST_SKIP() << "a trace of the POSIX program";
-  if (geteuid() != 0) GTEST_SKIP() << "mounting a disk image needs root";
   const char* strace = "/usr/bin/strace";
-  if (access(strace, X_OK) != 0 || std::system("command -v mkfs.ext4 >/dev/null") != 0) {
-    GTEST_SKIP() << "strace and mkfs.ext4 are needed";
-  }
+  if (access(strace, X_OK) != 0) GTEST_SKIP() << "no strace";
   Sandbox box;
-  fs::path image = box.root / "disk.img";
   fs::path extra = box.Drive('E');
-  const std::string make = "truncate -s 32M '" + image.string() + "' && mkfs.ext4 -q -F '" +
-                           image.string() + "' && mount -o loop '" + image.string() + "' '" +
-                           extra.string() + "'";
-  ASSERT_EQ(std::system(make.c_str()), 0);
-  struct Unmount {
-    fs::path path;
-    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-  } unmount{extra};
+  Ext4Disk disk(extra, box.root / "disk.img");
+  if (!disk.mounted) GTEST_SKIP() << disk.failure;
   fs::path internal = box.Drive('C') / "Docs";
   PutBatch(internal, extra / "Docs");
   fs::path trace = box.root / "trace.txt";
@@ -210,6 +200,36 @@ TEST(PowerCut, OnALocalDiskEachNameFollowsTheFlushOfItsData) {
   EXPECT_TRUE(std::any_of(calls.begin() + static_cast<std::ptrdiff_t>(lastNaming), end,
                           [](const TracedCall& call) { return call.name == "syncfs"; }))
       << "the names are not flushed before the batch ends";
+}
+
+// A copy named after the lines of later files, when its group is flushed,
+// is still reported by its own path, and logged, when its name cannot be
+// given: here a file of that name came meanwhile.
+TEST(PowerCut, ACopyWhoseNameIsTakenWhileItWaitsIsReportedAsItsOwn) {
+  if (OnWine()) GTEST_SKIP() << "copies wait to be named on POSIX local disks only";
+  FolderPair docs;
+  Ext4Disk disk(docs.box.Drive('E'), docs.box.root / "disk.img");
+  if (!disk.mounted) GTEST_SKIP() << disk.failure;
+  fs::create_directories(docs.extra);
+  Put(docs.internal / "a.txt", "a new file");
+  // Long enough to copy that the other program has its turn meanwhile.
+  Put(docs.internal / "b.bin", 128 * 1024 * 1024);
+  auto result = RunInSteps(
+      docs.box, {"E:\\Docs"},
+      {InputStep{{}, {}, "SCM\n"},
+       InputStep{" 2) b.bin", [&] { Put(docs.extra / "a.txt", "came meanwhile"); }, "\n"}});
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(From(Dated(result.Lines()), "New files:"),
+            (Lines{"New files:", " 1) a.txt : 0.010 KB", " 2) b.bin : 128 MB",
+                   "NB: C:\\Docs\\a.txt cannot be copied", "File exists",
+                   "NB: look the list of files that remained not deleted or copied "
+                   "E:\\Twinfodunprocessed.txt",
+                   "Date and time: <date> all done, press ENTER!"}));
+  EXPECT_EQ(ReadFile(docs.extra / "a.txt"), "came meanwhile");
+  EXPECT_EQ(fs::file_size(docs.extra / "b.bin"), 128u * 1024 * 1024);
+  auto log = FileLines(docs.box.Drive('E') / "Twinfodunprocessed.txt");
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[2], "COPY C:\\Docs\\a.txt : File exists");
 }
 
 }  // namespace
