@@ -2,7 +2,8 @@
 # Installs the Debian packages that a build needs and that are missing.
 #   install-deps.sh run    what building the POSIX program needs
 #   install-deps.sh test   that, plus the test framework, MinGW-w64, Wine, the
-#                          stick file systems (FAT, exFAT, NTFS) through FUSE and
+#                          stick file systems (FAT, exFAT, NTFS) through FUSE,
+#                          libfuse3 for the tests' own file system, strace and
 #                          the launcher's validator
 set -euo pipefail
 
