@@ -139,9 +139,14 @@ std::vector<std::string> Environment(Sandbox& box) {
       "LC_ALL=C",
       "TERM=xterm",
   };
-  // Keep the sanitizers' settings of the test run.
+  // Keep the sanitizers' settings of the test run; the leak check cannot
+  // run under a tracer.
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    std::string value = EnvOr(name, "");
+    if (!box.wrapper.empty() && std::string_view(name) == "ASAN_OPTIONS") {
+      value += (value.empty() ? "" : ":") + std::string("detect_leaks=0");
+    }
+    if (!value.empty()) env.push_back(std::string(name) + "=" + value);
   }
   for (char letter : box.drives) {
     env.push_back(std::string("TWINFOLD_DRIVE_") + letter + "=" +

@@ -42,7 +42,8 @@ struct Sandbox {
   // harness's own of that name.
   std::vector<std::string> settings;
   // A command that runs the POSIX program (a tracer, say): its absolute path
-  // and options, the program's command line follows.
+  // and options, the program's command line follows. The sanitizers' leak
+  // check is off under it.
   std::vector<std::string> wrapper;
 };
 
