@@ -19,9 +19,49 @@ namespace {
 constexpr uint8_t escapeKey = 27;
 constexpr int batchNumberWidth = 2;
 
+// A batch under way. On a local disk copies wait, whole, to be flushed to the
+// device in groups and then named; each is named before anything but the
+// lines of later files is written, so a copy that could not be named is
+// reported, by its own source's path, before every later report.
+struct Batch {
+  RunRecord& run;
+  std::vector<std::string> waiting;  // the sources' full paths, in order
+};
+
+// Temporaries still waiting when the batch ends unnamed go with it.
+struct WaitingCopiesOfBatch {
+  WaitingCopiesOfBatch() = default;
+  WaitingCopiesOfBatch(const WaitingCopiesOfBatch&) = delete;
+  WaitingCopiesOfBatch& operator=(const WaitingCopiesOfBatch&) = delete;
+  ~WaitingCopiesOfBatch() { DropWaitingCopies(); }
+};
+
+// The source's full path names the file in every line about it.
+void ReportFailure(const std::string& source, const std::string& message, Batch& batch) {
+  WriteLine("NB: " + source + " cannot be copied");
+  WriteLine(message);
+  AddUnprocessed(batch.run.unprocessedLog, "COPY " + source + " : " + message);
+}
+
+void NameWaiting(Batch& batch) {
+  if (batch.waiting.empty()) return;
+  for (const UnnamedCopy& unnamed : NameWaitingCopies()) {
+    ReportFailure(batch.waiting[unnamed.place], unnamed.message, batch);
+  }
+  batch.waiting.clear();
+}
+
+// Everything the batch wrote goes onto its devices: before the run waits for
+// the user, and when the batch is done, so that a stick may be pulled then.
+void PutOnDevices(Batch& batch) {
+  NameWaiting(batch);
+  if (!FlushCopies())
+    WriteLine("NB: the copies cannot be flushed to the disk: " + SystemErrorText());
+}
+
 // Esc pressed since the last file ends the whole run; only the last key
-// waiting counts, the others are dropped.
-void StopOnEscape() {
+// waiting counts, the others are dropped. The failures so far are logged.
+void StopOnEscape(Batch& batch) {
   bool anyKey = false;
   uint8_t last = 0;
   while (KeyWaiting()) {
@@ -29,49 +69,70 @@ void StopOnEscape() {
     anyKey = true;
   }
   if (!anyKey || last != escapeKey) return;
-  StopWithMessage("ESCAPE", "Press ENTER to close the program!", StopColours::Highlight);
+  PutOnDevices(batch);
+  StopWithMessage("ESCAPE", "Press ENTER to close the program!", StopColours::Highlight,
+                  [&] { WriteUnprocessedLog(batch.run); });
 }
 
-// The source's full path names the file in every line about it.
-void CopyOneFile(const TreePath& source, const TreePath& target, CopyTarget kind,
-                 UnprocessedLog& log) {
-  StopOnEscape();
+void CopyOneFile(const TreePath& source, const TreePath& target, CopyTarget kind, Batch& batch) {
+  StopOnEscape(batch);
   // The line naming the file is out before its copy begins.
   FlushConsole();
+  const std::string sourcePath = FullPath(source);
   if (!CreateTargetFolders(target)) {
+    std::string message = SystemErrorText();
+    PutOnDevices(batch);
     WriteLine("NB: operation failed (new folder cannot created)");
+    AddUnprocessed(batch.run.unprocessedLog, "COPY " + sourcePath + " : " + message);
     WriteText("Press ENTER to continue!");
     FlushConsole();
     ReadLine();
     return;
   }
   auto progress = [](uint64_t copied, uint64_t total) { ShowCopyProgress(copied, total); };
-  bool copied = WithOneRetry([&] { return CopyFileFailSafe(source, target, kind, progress); });
+  auto copy = [&] { return CopyFileFailSafe(source, target, kind, progress); };
+  CopyResult result = copy();
+  if (result == CopyResult::NeedsWaitingNamed) {
+    NameWaiting(batch);
+    result = copy();
+  }
+  // A failure that a second try cannot mend (no room, say) is not tried again.
+  if (result == CopyResult::Failed) result = copy();
   EndCopyProgress();
-  if (copied) return;
+  if (result == CopyResult::Copied) return;
+  if (result == CopyResult::Waiting) {
+    batch.waiting.push_back(sourcePath);
+    if (WaitingCopiesAreMany()) NameWaiting(batch);
+    return;
+  }
   std::string message = SystemErrorText();
-  WriteLine("NB: " + FullPath(source) + " cannot be copied");
-  WriteLine(message);
-  AddUnprocessed(log, "COPY " + FullPath(source) + " : " + message);
+  NameWaiting(batch);
+  ReportFailure(sourcePath, message, batch);
   // An interruption ends the run after the file it cut short; the run driver
   // logs what failed so far.
-  if (Interrupted()) EndRun();
+  if (Interrupted()) {
+    PutOnDevices(batch);
+    EndRun();
+  }
 }
 
 // New files go to their own name, where nothing may stand yet; updated files
 // replace their partners under the partners' names.
 void CopyList(const char* title, const std::vector<ResultEntry>& entries, CopyTarget kind,
-              Side from, Side to, RunRecord& run) {
+              Side from, Side to, Batch& batch) {
   if (entries.empty()) return;
+  // The copies of the list before are named first, so the heading follows
+  // their reports.
+  NameWaiting(batch);
   WriteLine(title);
+  const std::vector<FolderPair>& pairs = batch.run.folderPairTable;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const ResultEntry& entry = entries[i];
     WriteLine(NumberedLine(static_cast<int>(i + 1), batchNumberWidth, entry.relPath.substr(1)) +
               SizeText(entry.size));
     const std::string& targetPath = kind == CopyTarget::Partner ? entry.partnerPath : entry.relPath;
-    CopyOneFile(PairFile(run.folderPairTable, entry.pairNo, from, entry.relPath),
-                PairFile(run.folderPairTable, entry.pairNo, to, targetPath), kind,
-                run.unprocessedLog);
+    CopyOneFile(PairFile(pairs, entry.pairNo, from, entry.relPath),
+                PairFile(pairs, entry.pairNo, to, targetPath), kind, batch);
   }
 }
 
@@ -92,8 +153,11 @@ void RunCopyBatch(CopyDirection direction, RunRecord& run) {
   std::vector<ResultEntry>& newFiles = toExtra ? lists.newInternal : lists.newExtra;
   std::vector<ResultEntry>& updatedFiles = toExtra ? lists.updatedInternal : lists.updatedExtra;
   const TreeFoldersOfBatch folders;
-  CopyList("New files:", newFiles, CopyTarget::New, from, to, run);
-  CopyList("Updated files:", updatedFiles, CopyTarget::Partner, from, to, run);
+  const WaitingCopiesOfBatch waiting;
+  Batch batch{run, {}};
+  CopyList("New files:", newFiles, CopyTarget::New, from, to, batch);
+  CopyList("Updated files:", updatedFiles, CopyTarget::Partner, from, to, batch);
+  PutOnDevices(batch);
   // A failed copy lives on only in the unprocessed log.
   newFiles.clear();
   updatedFiles.clear();

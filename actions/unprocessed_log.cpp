@@ -30,9 +30,11 @@ void AddUnprocessed(UnprocessedLog& log, const std::string& line, int capacity) 
   }
 }
 
-void WriteUnprocessedLog(const RunRecord& run) {
+void WriteUnprocessedLog(RunRecord& run) {
   const std::vector<std::string>& lines = run.unprocessedLog.lines;
-  if (lines.empty()) return;
+  if (lines.empty() || run.unprocessedLog.written) return;
+  // Once, also when the writing fails and the run ends on it.
+  run.unprocessedLog.written = true;
   std::string path = run.activeRoot + logFileName;
   bool appending = IsExistingFile(path);
   std::vector<std::string> block;

@@ -15,5 +15,7 @@ bool WithOneRetry(const std::function<bool()>& operation);
 // nothing.
 void AddUnprocessed(UnprocessedLog& log, const std::string& line,
                     int capacity = unprocessedCapacity);
-// Appends the log, when it has lines, to its file in the active root.
-void WriteUnprocessedLog(const RunRecord& run);
+// Appends the log, when it has lines, to its file in the active root, once a
+// run: at the normal end, or at any other end that follows a failed copy or
+// deletion.
+void WriteUnprocessedLog(RunRecord& run);

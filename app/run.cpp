@@ -13,7 +13,6 @@
 #include "pairing/pair_table.h"
 #include "pairing/run_record.h"
 #include "platform/clock.h"
-#include "platform/interrupt.h"
 #include "platform/run_end.h"
 #include "scan/exclusion.h"
 #include "scan/scanner.h"
@@ -44,8 +43,9 @@ void RunTwinfold() {
   try {
     RunCommandMenu(run);
   } catch (const RunEnd&) {
-    // An interrupted run still logs the copies and deletions that failed.
-    if (Interrupted()) WriteUnprocessedLog(run);
+    // Every end of the run keeps the record of the copies and deletions that
+    // failed: Esc in a batch, an interruption, the end of the input.
+    WriteUnprocessedLog(run);
     throw;
   }
   WriteUnprocessedLog(run);

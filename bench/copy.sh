@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Times a copy batch of the program beside `cp -r --preserve=timestamps` of the
-# same files: 2000 small files into a fresh target, the same 2000 over older
-# copies of themselves (each replaces its partner), the 2000 into folders
-# that differ from theirs only in case, then one file of 1 GiB.
-# Each figure is the best of a few rounds with warm caches. The program's
-# figure is one whole run (scan, comparison, copy batch with its fail-safe
-# copies); the scan-only run beside it is what of that is not copying, so the
-# batch alone is the one less the other, the figure that compares with cp.
+# same files, alone and followed by `sync -f` of the target (the program puts
+# every copy on the device before its batch ends, so this is the fair peer),
+# and beside `rsync -rt --fsync`: 2000 small files into a fresh target, the
+# same 2000 over older copies of themselves (each replaces its partner), the
+# 2000 into folders that differ from theirs only in case, then one file of
+# 1 GiB. Each figure is the best of a few rounds with warm caches; everything
+# is synced before each timed run. The program's figure is one whole run
+# (scan, comparison, copy batch with its fail-safe copies); the scan-only run
+# beside it is what of that is not copying, so the batch alone is the one
+# less the other, the figure that compares with the others.
+# Needs rsync (Debian package rsync).
 # Usage: bench/copy.sh [program]
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -34,7 +38,7 @@ run_program() {
 # Fresh targets; with "old" older copies of every file in place, with "cased"
 # the target's folders there already, in capitals.
 fresh_targets() {
-  rm -rf "$work/e/dst" "$work/cp"
+  rm -rf "$work/e/dst" "$work/cp" "$work/rs"
   mkdir "$work/e/dst"
   if [ "${1:-}" = cased ]; then
     # The target's folders in capitals among 2000 other folders: each new
@@ -46,36 +50,49 @@ fresh_targets() {
     cp -r "$work/c/src/." "$work/e/dst"
     find "$work/e/dst" -type f -exec touch -d 2001-01-01 {} +
     cp -r --preserve=timestamps "$work/e/dst" "$work/cp"
+    cp -r --preserve=timestamps "$work/e/dst" "$work/rs"
   fi
+  sync
 }
 
 # bench <name> [old|cased] : the source is $work/c/src, prepared by the caller
 bench() {
-  local name="$1" targets="${2:-}" t0 t1 p=() s=() c=()
+  local name="$1" targets="${2:-}" t0 t1 p=() s=() c=() cs=() r=()
   printf '%s\r\n' "* bench" 'C:\src' 'E:\dst' >"$work/e/pair.txt"
   cp -r --preserve=timestamps "$work/c/src" "$work/warm" && rm -rf "$work/warm"
+  local from="$work/c/src" into="$work/cp" rsync_into="$work/rs"
+  # Into existing copies, the contents go over them; else the folder is made.
+  if [ "$targets" = old ]; then from="$work/c/src/."; fi
   for _ in $(seq "$rounds"); do
     fresh_targets "$targets"
     t0=$(now); run_program X; t1=$(now)
     s+=("$(minus "$t1" "$t0")")
+    sync
     t0=$(now); run_program 12; t1=$(now)
     p+=("$(minus "$t1" "$t0")")
     grep -q "NB:" "$work/out.txt" && { echo "copy failed:"; cat "$work/out.txt"; exit 1; }
-    if [ "$targets" = old ]; then
-      t0=$(now); cp -r --preserve=timestamps "$work/c/src/." "$work/cp"; t1=$(now)
-    else
-      t0=$(now); cp -r --preserve=timestamps "$work/c/src" "$work/cp"; t1=$(now)
-    fi
+    sync
+    t0=$(now); cp -r --preserve=timestamps "$from" "$into"; t1=$(now)
     c+=("$(minus "$t1" "$t0")")
+    sync -f "$into"
+    cs+=("$(minus "$(now)" "$t0")")
+    sync
+    t0=$(now); rsync -rt --fsync "$work/c/src/" "$rsync_into/"; t1=$(now)
+    r+=("$(minus "$t1" "$t0")")
   done
-  local pb sb cb
+  local pb sb cb csb rb
   pb=$(printf '%s\n' "${p[@]}" | best)
   sb=$(printf '%s\n' "${s[@]}" | best)
   cb=$(printf '%s\n' "${c[@]}" | best)
-  printf '%-20s program %6.3f s  scan only %6.3f s  cp %6.3f s  program/cp %5.2f  batch/cp %5.2f\n' \
-    "$name" "$pb" "$sb" "$cb" "$(awk -v a="$pb" -v b="$cb" 'BEGIN { print a / b }')" \
-    "$(awk -v a="$pb" -v s="$sb" -v b="$cb" 'BEGIN { print (a - s) / b }')"
-  rm -rf "$work/e/dst" "$work/cp"
+  csb=$(printf '%s\n' "${cs[@]}" | best)
+  rb=$(printf '%s\n' "${r[@]}" | best)
+  printf '%-20s program %6.3f s  scan only %6.3f s  cp %6.3f s  cp+sync %6.3f s  rsync --fsync %6.3f s\n' \
+    "$name" "$pb" "$sb" "$cb" "$csb" "$rb"
+  printf '%-20s batch/cp %5.2f  batch/(cp+sync) %5.2f  batch/rsync %5.3f\n' "" \
+    "$(awk -v a="$pb" -v s="$sb" -v b="$cb" 'BEGIN { print (a - s) / b }')" \
+    "$(awk -v a="$pb" -v s="$sb" -v b="$csb" 'BEGIN { print (a - s) / b }')" \
+    "$(awk -v a="$pb" -v s="$sb" -v b="$rb" 'BEGIN { print (a - s) / b }')"
+  rm -rf "$work/e/dst" "$work/cp" "$work/rs"
 }
 
 mkdir -p "$work/c/src"

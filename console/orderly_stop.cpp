@@ -4,7 +4,8 @@
 #include "console/console.h"
 #include "platform/run_end.h"
 
-void StopWithMessage(std::string_view firstLine, std::string_view secondLine, StopColours colours) {
+void StopWithMessage(std::string_view firstLine, std::string_view secondLine, StopColours colours,
+                     const std::function<void()>& between) {
   const bool highlight = colours == StopColours::Highlight;
   if (colours == StopColours::Normal) UseNormalColours();
   // The console is flushed before each change of colour, so that text already
@@ -18,6 +19,7 @@ void StopWithMessage(std::string_view firstLine, std::string_view secondLine, St
     FlushConsole();
     UseNormalColours();
   }
+  if (between) between();
   WriteLine(secondLine);
   FlushConsole();
   DropTypedKeys();

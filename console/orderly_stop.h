@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 // How the first line of an orderly stop is coloured. The second line is
@@ -12,6 +13,8 @@ enum class StopColours {
 };
 
 // An orderly stop of the run: writes its two lines, waits for one input line
-// (whatever is typed is dropped) and ends the run.
+// (whatever is typed is dropped) and ends the run. between, when set, runs
+// after the first line, in the normal colours, and may write lines of its own.
 [[noreturn]] void StopWithMessage(std::string_view firstLine, std::string_view secondLine,
-                                  StopColours colours = StopColours::Normal);
+                                  StopColours colours = StopColours::Normal,
+                                  const std::function<void()>& between = {});

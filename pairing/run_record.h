@@ -74,6 +74,8 @@ struct UnprocessedLog {
   std::vector<std::string> lines;
   // Said once per run: the log is full and keeps no more lines.
   bool fullNoticeWritten = false;
+  // Written to its file at most once, at whichever end the run takes.
+  bool written = false;
 };
 
 struct RunRecord {

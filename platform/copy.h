@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/tree_path.h"
 
@@ -13,6 +16,19 @@ enum class CopyTarget {
 
 // Called while a copy runs with the bytes copied so far and the whole length.
 using CopyProgress = std::function<void(uint64_t copied, uint64_t total)>;
+
+// How a copy went.
+enum class CopyResult {
+  Copied,  // under the target's name, its contents on the device before the name
+  // Whole in a temporary beside the target, waiting to be flushed to the
+  // device with others and named by NameWaitingCopies.
+  Waiting,
+  // It fits only in the room that the partners of waiting copies still hold:
+  // name the waiting copies, then copy it again.
+  NeedsWaitingNamed,
+  Failed,         // a second try may succeed
+  FailedForGood,  // no second try can mend it: no room, a read-only disk, a name too long
+};
 
 // Creates the folders of target.relPath that are missing below target.root,
 // where no folder that differs only in case stands for one, as on a
@@ -28,17 +44,46 @@ bool CreateTargetFolders(const TreePath& target);
 
 // Copies contents, permission bits (never set-id or sticky bits; from a file
 // system without Unix bits the usual ones, see copy_mode_posix.h) and the
-// last-write time. The copy is written whole before it takes the target's
-// name, so a failed copy never leaves a truncated file in place of the
-// target: on a local disk a new file is written unnamed and then named;
-// otherwise the copy goes to a temporary name in the target folder first, and
-// the temporary is removed again. Fails before anything is
+// last-write time. The copy is written whole, and flushed to its device,
+// before it takes the target's name, so that neither a failed copy nor a
+// power cut ever leaves a truncated file, or a new time over contents not
+// yet written, in place of the target: the copy goes to a temporary in the
+// target folder (on a local disk a new file is written unnamed), and a
+// temporary that is not named is removed again. Fails before anything is
 // written when a folder on the way below either root is a link, when a root
 // is no longer the folder of its identity, when the source is no regular
-// file, or when kind is Partner and the target is no regular file that an
-// overwrite could replace. When kind is New and an entry of the target's name
-// exists, it fails leaving the entry as it was and no temporary. progress,
-// when set, is called as the copy goes on. False, with SystemErrorText set
-// (errors.h), on any failure.
-bool CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget kind,
-                      const CopyProgress& progress = {});
+// file, when kind is Partner and the target is no regular file that an
+// overwrite could replace, or when the target's disk has too little free
+// room for it. When kind is New and an entry of the target's name exists, it
+// fails leaving the entry as it was and no temporary. progress, when set, is
+// called as the copy goes on. Unless Copied or Waiting, SystemErrorText is
+// set (errors.h).
+CopyResult CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget kind,
+                            const CopyProgress& progress = {});
+
+// True when the copies waiting hold so many files or so much data that they
+// should be named before another copy is made.
+bool WaitingCopiesAreMany();
+
+// A waiting copy that could not be named: its place among the copies that
+// waited (0 the first made) and the message.
+struct UnnamedCopy {
+  size_t place = 0;
+  std::string message;
+};
+
+// Flushes every waiting copy to its device, all of a device with one call,
+// then gives each its target's name, in the order they were made; one that
+// fails is tried once more where that can mend it. Gives back those that
+// could not be named, in order; their temporaries are gone. Nothing waits
+// afterwards.
+std::vector<UnnamedCopy> NameWaitingCopies();
+
+// Removes the temporaries of the copies waiting, unnamed: for a batch that
+// ends without naming them.
+void DropWaitingCopies();
+
+// Flushes to their devices what the copies since the last call wrote beside
+// their contents: names, times and the folders made. False, with
+// SystemErrorText set, when a device reports a failure.
+bool FlushCopies();

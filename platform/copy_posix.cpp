@@ -1,46 +1,189 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/copy.h"
 #include "platform/copy_mode_posix.h"
+#include "platform/copy_room.h"
 #include "platform/errors.h"
 #include "platform/errors_posix.h"
 #include "platform/interrupt.h"
+#include "platform/temporary_name.h"
 #include "platform/tree_folder_posix.h"
 
 namespace {
 
-// A dot-name, so that a scan meeting a leftover takes it for hidden; made from
-// the target's name, so that the next copy of the same file removes what a
-// killed process left.
-constexpr char temporaryPrefix[] = ".twinfold-";
-constexpr size_t nameMaximum = 255;
 // Between two chunks the copy shows its progress and looks for an interruption.
 constexpr size_t copyChunk = size_t{8} << 20;
 constexpr size_t bufferSize = size_t{1} << 20;
 constexpr char interruptedText[] = "The copy was interrupted";
 constexpr int64_t fuseMagic = 0x65735546;
+// Copies that wait are named in groups of at most so many files or bytes: a
+// group costs one flush of its file system, and a temporary of an updated
+// file holds room beside its partner until it is named.
+constexpr size_t waitingFilesMaximum = 4096;
+constexpr uint64_t waitingBytesMaximum = uint64_t{256} << 20;
+// Open files beyond those of the waiting copies.
+constexpr rlim_t otherOpenFiles = 256;
 
-std::string TemporaryName(const std::string& name) {
-  std::string temporary = temporaryPrefix + name;
-  if (temporary.size() > nameMaximum) temporary.resize(nameMaximum);
-  return temporary;
-}
+// The failure of the copy under way, beside its text: whether a second try
+// could mend it is told by the number.
+int lastFailure = 0;
 
 bool Fail(int errorNumber) {
+  lastFailure = errorNumber;
   SetSystemError(errorNumber);
   return false;
 }
 
 bool FailInterrupted() {
+  lastFailure = EINTR;
   SetSystemErrorText(interruptedText);
   return false;
+}
+
+// No second try mends a full or read-only disk, a file too large for it or
+// a name too long for it, nor a copy the user interrupted.
+bool CannotBeMended(int errorNumber) {
+  return errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG ||
+         errorNumber == EROFS || errorNumber == ENAMETOOLONG || errorNumber == EINTR;
+}
+
+// How what a copy wrote gets onto its device before the copy takes its name.
+enum class Flushing {
+  None,  // no device behind the file system (tmpfs): named at once
+  // A local disk file system, whose syncfs writes everything to the device:
+  // copies wait, whole, and are named in groups after one syncfs each.
+  ByFileSystem,
+  // Any other (FUSE, whose syncfs never reaches the daemon; network and FAT
+  // disks; kinds not known): each file flushed on its own, then named.
+  ByFile,
+};
+
+Flushing FlushingOf(const TargetFolderFacts& facts) {
+  if (!facts.known) return Flushing::ByFile;
+  switch (facts.fileSystem) {
+    case 0x01021994:  // tmpfs
+    case 0x858458F6:  // ramfs
+      return Flushing::None;
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0xF2F52010:  // f2fs
+      return Flushing::ByFileSystem;
+    default:
+      return Flushing::ByFile;
+  }
+}
+
+// Local disk file systems whose close reports no write error that the writes
+// did not: only there may a file be named before it is closed.
+bool NamesUnnamedFiles(Flushing flushing) {
+  return flushing != Flushing::ByFile;
+}
+
+// What a copy needs to know of its target's disk, asked once a device and a
+// batch: statvfs is dear on some file systems.
+struct DeviceRoom {
+  dev_t device = 0;
+  bool known = false;
+  bool readOnly = false;
+  uint64_t block = 1;
+  uint64_t nameMaximum = 255;
+  // Counted down by what the copies write and asked again before a copy that
+  // the count says cannot fit, so another program's writes are met too.
+  uint64_t free = 0;
+  // What the partners of waiting copies hold until those are named.
+  uint64_t heldByWaiting = 0;
+};
+
+std::vector<DeviceRoom>& Rooms() {
+  static std::vector<DeviceRoom> rooms;
+  return rooms;
+}
+
+void AskRoom(int folder, DeviceRoom& room) {
+  struct statvfs status;
+  room.known = fstatvfs(folder, &status) == 0;
+  if (!room.known) return;
+  room.readOnly = (status.f_flag & ST_RDONLY) != 0;
+  room.block = std::max<uint64_t>(status.f_frsize, 1);
+  room.nameMaximum = status.f_namemax;
+  // Blocks kept for the superuser are free to this process when it is one.
+  const uint64_t blocks = geteuid() == 0 ? status.f_bfree : status.f_bavail;
+  room.free = blocks * room.block;
+}
+
+DeviceRoom& RoomOf(int folder, dev_t device) {
+  for (DeviceRoom& room : Rooms()) {
+    if (room.device == device) return room;
+  }
+  DeviceRoom& room = Rooms().emplace_back();
+  room.device = device;
+  AskRoom(folder, room);
+  return room;
+}
+
+uint64_t InBlocks(uint64_t size, const DeviceRoom& room) {
+  return static_cast<uint64_t>(RoomNeeded(size, 0, room.block));
+}
+
+// A folder whose names must reach the device when the batch flushes.
+struct FlushedFolder {
+  int folder = -1;  // the process's own descriptor
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool byFile = false;  // the folder itself is flushed, not only its file system
+};
+
+struct FoldersToFlush {
+  std::vector<FlushedFolder> folders;
+  std::set<std::pair<dev_t, ino_t>> kept;  // by file: each folder once
+  std::set<dev_t> devices;                 // each file system once
+};
+
+FoldersToFlush& ToFlush() {
+  static FoldersToFlush toFlush;
+  return toFlush;
+}
+
+// Keeps the folder for FlushCopies: on a file system flushed whole one
+// folder of it, else the folder itself and those this process made above
+// it, whose names stand in their parents.
+void FlushLater(int folder, Flushing flushing) {
+  if (flushing == Flushing::None) return;
+  const bool byFile = flushing == Flushing::ByFile;
+  FoldersToFlush& toFlush = ToFlush();
+  int at = folder;
+  while (at >= 0) {
+    struct stat status;
+    bool known = fstat(at, &status) == 0;
+    bool kept = !known || (byFile ? !toFlush.kept.emplace(status.st_dev, status.st_ino).second
+                                  : toFlush.devices.contains(status.st_dev));
+    int parent = -1;
+    if (known && byFile && FactsOfFolder(at).madeHere) {
+      parent = openat(at, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    int own = kept ? -1 : at == folder ? dup(at) : at;
+    if (own >= 0) {
+      toFlush.devices.insert(status.st_dev);
+      toFlush.folders.push_back({own, status.st_dev, status.st_ino, byFile});
+    } else if (at != folder) {
+      close(at);
+    }
+    at = parent;
+  }
 }
 
 // Up to one chunk through a buffer; the count copied, 0 at the source's end,
@@ -120,35 +263,40 @@ bool WriteContents(int from, const struct stat& status, int to, const CopyProgre
          (futimens(to, times) == 0 || Fail(errno));
 }
 
-// The temporary, a new file in the target's folder, written whole.
+// What a killed copy of the same file left: only a regular file of the
+// temporary's name is one.
+void RemoveLeftover(int folder, const std::string& temporary) {
+  struct stat status;
+  if (fstatat(folder, temporary.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(status.st_mode)) {
+    unlinkat(folder, temporary.c_str(), 0);
+  }
+}
+
+// The temporary, a new file in the target's folder, written whole; with
+// flush, on the device too. One that fails is removed again; an entry of its
+// name that is no leftover stays, and the copy fails on it.
 bool WriteTemporary(int from, const struct stat& status, int folder, const std::string& temporary,
-                    const CopyProgress& progress) {
+                    bool flush, const CopyProgress& progress) {
   constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   int to = openat(folder, temporary.c_str(), flags, CopiedMode(status));
-  // What a killed copy of the same file left goes first.
-  if (to < 0 && errno == EEXIST && unlinkat(folder, temporary.c_str(), 0) == 0) {
+  if (to < 0 && errno == EEXIST) {
+    RemoveLeftover(folder, temporary);
     to = openat(folder, temporary.c_str(), flags, CopiedMode(status));
   }
   if (to < 0) return Fail(errno);
-  bool written = WriteContents(from, status, to, progress);
+  bool written =
+      WriteContents(from, status, to, progress) && (!flush || fsync(to) == 0 || Fail(errno));
   if (close(to) != 0 && written) written = Fail(errno);
+  if (!written) unlinkat(folder, temporary.c_str(), 0);
   return written;
 }
 
-// Local disk file systems whose close reports no write error that the writes
-// did not: only there may a file be named before it is closed.
-bool NamesUnnamedFiles(int64_t fileSystem) {
-  constexpr int64_t kinds[] = {
-      0xEF53,      // ext2, ext3, ext4
-      0x58465342,  // xfs
-      0x9123683E,  // btrfs
-      0x01021994,  // tmpfs
-      0xF2F52010,  // f2fs
-  };
-  for (auto kind : kinds) {
-    if (fileSystem == kind) return true;
-  }
-  return false;
+// Whether this process can name an unnamed file: directly with the right to,
+// else through the descriptor's own entry in /proc.
+bool MayNameUnnamedFiles() {
+  static const bool may = geteuid() == 0 || access("/proc/self/fd", X_OK) == 0;
+  return may;
 }
 
 // Names the open unnamed file; false with errno set. Where the kernel wants a
@@ -161,44 +309,42 @@ bool NameUnnamed(int file, int folder, const std::string& name) {
   return linkat(AT_FDCWD, own.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-enum class Unnamed { Copied, Failed, NotHere };
-
-// A new file written without a name and named once whole: no second entry to
-// make and rename, and a killed copy leaves nothing behind. NotHere where
-// the file system or the process cannot, before anything is written or with
-// the source to be read again.
-Unnamed CopyUnnamed(int from, const struct stat& status, int folder, const std::string& name,
-                    const CopyProgress& progress) {
+// Set once linking an unnamed file was refused with its folder still there:
+// this process cannot name such files, and every later copy takes a
+// temporary name.
+bool& UnnamedUnavailable() {
   static bool unavailable = false;
-  if (unavailable) return Unnamed::NotHere;
-  int to = openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, CopiedMode(status));
-  if (to < 0) {
-    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return Unnamed::NotHere;
-    Fail(errno);
-    return Unnamed::Failed;
-  }
-  bool copied = WriteContents(from, status, to, progress);
-  Unnamed result = copied ? Unnamed::Copied : Unnamed::Failed;
-  if (copied && !NameUnnamed(to, folder, name)) {
-    int failure = errno;
-    // Linking refused with the folder still there: this process cannot name
-    // such files, so this and every later copy take a temporary name.
-    struct stat there;
-    if ((failure == ENOENT || failure == EPERM) && fstat(folder, &there) == 0 &&
-        there.st_nlink > 0 && lseek(from, 0, SEEK_SET) == 0) {
-      unavailable = true;
-      result = Unnamed::NotHere;
-    } else {
-      Fail(failure);
-      result = Unnamed::Failed;
-    }
-  }
-  close(to);
-  return result;
+  return unavailable;
 }
 
-// What stands at the target's name must be what the kind allows.
-bool TargetAllowed(int folder, const std::string& name, CopyTarget kind) {
+// Whether a failed naming of an unnamed file means that it cannot be done here.
+bool NamingUnavailable(int failure, int folder) {
+  struct stat there;
+  return (failure == ENOENT || failure == EPERM) && fstat(folder, &there) == 0 &&
+         there.st_nlink > 0;
+}
+
+// A new file written without a name, on the device with no name to lose,
+// and a killed copy leaves nothing behind. -1 where the file system or the
+// process cannot (nothing is written then), else the open file, written
+// whole, or -2 on failure.
+int WriteUnnamed(int from, const struct stat& status, int folder, const CopyProgress& progress) {
+  if (UnnamedUnavailable() || !MayNameUnnamedFiles()) return -1;
+  int to = openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, CopiedMode(status));
+  if (to < 0) {
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return -1;
+    Fail(errno);
+    return -2;
+  }
+  if (WriteContents(from, status, to, progress)) return to;
+  close(to);
+  return -2;
+}
+
+// What stands at the target's name must be what the kind allows; size gets
+// the partner's length.
+bool TargetAllowed(int folder, const std::string& name, CopyTarget kind, uint64_t& size) {
+  size = 0;
   struct stat status;
   if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT && kind == CopyTarget::New) return true;
@@ -209,52 +355,254 @@ bool TargetAllowed(int folder, const std::string& name, CopyTarget kind) {
     SetNoRegularFileError(status.st_mode);
     return false;
   }
+  size = static_cast<uint64_t>(status.st_size);
   // An overwrite of a file that refuses writing would be refused too.
   return faccessat(folder, name.c_str(), W_OK, 0) == 0 || Fail(errno);
 }
 
 // The temporary takes the target's name; a new file never replaces an entry
-// that turned up meanwhile.
+// that turned up meanwhile. False with errno set.
 bool PutInPlace(int folder, const std::string& temporary, const std::string& name,
                 CopyTarget kind) {
   if (kind == CopyTarget::Partner) {
-    return renameat(folder, temporary.c_str(), folder, name.c_str()) == 0 || Fail(errno);
+    return renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
   }
-  int renamed = renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE);
-  if (renamed == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Fail(errno);
+  if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
   // A file system without the flag: the name is looked at once more just before.
-  return TargetAllowed(folder, name, kind) &&
-         (renameat(folder, temporary.c_str(), folder, name.c_str()) == 0 || Fail(errno));
-}
-
-bool CopyIntoFolder(int from, const struct stat& source, int folder, const std::string& name,
-                    CopyTarget kind, const CopyProgress& progress) {
-  struct stat status = source;
-  status.st_mode =
-      (source.st_mode & S_IFMT) | CopyMode(source, folder, name, kind == CopyTarget::Partner);
-  // A new file's name is refused by the rename or link itself; the look
-  // beforehand only spares writing a large file in vain.
-  bool small = static_cast<uint64_t>(status.st_size) <= copyChunk;
-  if ((kind == CopyTarget::Partner || !small) && !TargetAllowed(folder, name, kind)) return false;
-  std::string temporary = TemporaryName(name);
-  TargetFolderFacts facts = FactsOfFolder(folder);
-  if (kind == CopyTarget::New && facts.known && NamesUnnamedFiles(facts.fileSystem)) {
-    // What a killed copy of the same file left still goes; a folder made by
-    // this process holds none.
-    if (!facts.madeHere) unlinkat(folder, temporary.c_str(), 0);
-    Unnamed unnamed = CopyUnnamed(from, status, folder, name, progress);
-    if (unnamed != Unnamed::NotHere) return unnamed == Unnamed::Copied;
-  }
-  if (!WriteTemporary(from, status, folder, temporary, progress) ||
-      !PutInPlace(folder, temporary, name, kind)) {
-    unlinkat(folder, temporary.c_str(), 0);
+  struct stat status;
+  if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
     return false;
   }
+  return errno == ENOENT && renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
+}
+
+// A copy whole in its temporary, waiting for its file system's flush and its name.
+struct WaitingCopy {
+  int file = -1;          // the unnamed file, or -1 for a named temporary
+  size_t folder = 0;      // in WaitingFolders
+  std::string name;       // the target's
+  std::string temporary;  // empty for an unnamed file
+  CopyTarget kind = CopyTarget::New;
+  dev_t device = 0;
+  uint64_t size = 0;
+  uint64_t partnerRoom = 0;  // what the partner frees when it is replaced
+};
+
+struct WaitingFolder {
+  int folder = -1;  // the process's own descriptor
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// The copies that wait, with the folders they are named in.
+struct WaitingGroup {
+  std::vector<WaitingCopy> copies;
+  std::vector<WaitingFolder> folders;
+  uint64_t bytes = 0;
+  size_t openFiles = 0;  // unnamed files and folders
+};
+
+WaitingGroup& Waiting() {
+  static WaitingGroup group;
+  return group;
+}
+
+// How many files the waiting copies may hold open: the limit of the process
+// is raised to what the system allows, once.
+size_t WaitingOpenFilesMaximum() {
+  static const size_t maximum = [] {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return size_t{0};
+    if (limit.rlim_cur < limit.rlim_max) {
+      rlimit raised = limit;
+      raised.rlim_cur = std::min<rlim_t>(limit.rlim_max, 2 * waitingFilesMaximum + otherOpenFiles);
+      if (raised.rlim_cur > limit.rlim_cur && setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+        limit = raised;
+      }
+    }
+    return limit.rlim_cur > otherOpenFiles ? static_cast<size_t>(limit.rlim_cur - otherOpenFiles)
+                                           : size_t{0};
+  }();
+  return maximum;
+}
+
+// The waiting copies' own descriptor of the folder, opened once for all of them.
+bool HoldWaitingFolder(int folder, const struct stat& status, size_t& index) {
+  std::vector<WaitingFolder>& folders = Waiting().folders;
+  for (size_t i = folders.size(); i-- > 0;) {
+    if (folders[i].device == status.st_dev && folders[i].inode == status.st_ino) {
+      index = i;
+      return true;
+    }
+  }
+  int own = dup(folder);
+  if (own < 0) return Fail(errno);
+  index = folders.size();
+  folders.push_back({own, status.st_dev, status.st_ino});
+  ++Waiting().openFiles;
+  return true;
+}
+
+// The time is set on the final name again where a rename may have set it anew.
+bool SetTimesAfterRename(int folder, const std::string& name, const struct stat& status,
+                         const TargetFolderFacts& facts) {
   // A FUSE file system may set the time anew on a rename (fusefat does).
   if (!facts.known || facts.fileSystem != fuseMagic) return true;
   struct timespec times[2] = {status.st_atim, status.st_mtim};
   return utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 || Fail(errno);
+}
+
+CopyResult ResultOf(bool done) {
+  if (done) return CopyResult::Copied;
+  return CannotBeMended(lastFailure) ? CopyResult::FailedForGood : CopyResult::Failed;
+}
+
+// Named at once: on a disk without a device, or flushed file by file.
+CopyResult CopyAndName(int from, const struct stat& status, int folder, const std::string& name,
+                       CopyTarget kind, Flushing flushing, const TargetFolderFacts& facts,
+                       const CopyProgress& progress) {
+  std::string temporary = TemporaryName(name);
+  if (kind == CopyTarget::New && NamesUnnamedFiles(flushing)) {
+    // What a killed copy of the same file left still goes; a folder made by
+    // this process holds none.
+    if (!facts.madeHere) RemoveLeftover(folder, temporary);
+    int unnamed = WriteUnnamed(from, status, folder, progress);
+    if (unnamed == -2) return ResultOf(false);
+    if (unnamed >= 0) {
+      bool named = NameUnnamed(unnamed, folder, name);
+      int failure = errno;
+      close(unnamed);
+      if (named) return CopyResult::Copied;
+      if (!NamingUnavailable(failure, folder) || lseek(from, 0, SEEK_SET) != 0) {
+        return ResultOf(Fail(failure));
+      }
+      UnnamedUnavailable() = true;
+    }
+  }
+  const bool flush = flushing == Flushing::ByFile;
+  if (!WriteTemporary(from, status, folder, temporary, flush, progress)) return ResultOf(false);
+  if (!PutInPlace(folder, temporary, name, kind)) {
+    Fail(errno);
+    unlinkat(folder, temporary.c_str(), 0);
+    return ResultOf(false);
+  }
+  FlushLater(folder, flushing);
+  return ResultOf(SetTimesAfterRename(folder, name, status, facts));
+}
+
+// Written whole into a temporary that waits for the group's flush.
+CopyResult CopyToWait(int from, const struct stat& status, int folder,
+                      const struct stat& folderStatus, const std::string& name, CopyTarget kind,
+                      const TargetFolderFacts& facts, uint64_t partnerRoom,
+                      const CopyProgress& progress) {
+  WaitingCopy copy;
+  copy.name = name;
+  copy.kind = kind;
+  copy.device = folderStatus.st_dev;
+  copy.size = static_cast<uint64_t>(status.st_size);
+  copy.partnerRoom = partnerRoom;
+  if (!HoldWaitingFolder(folder, folderStatus, copy.folder)) return ResultOf(false);
+  const std::string temporary = TemporaryName(name);
+  if (kind == CopyTarget::New) {
+    if (!facts.madeHere) RemoveLeftover(folder, temporary);
+    copy.file = WriteUnnamed(from, status, folder, progress);
+    if (copy.file == -2) return ResultOf(false);
+  }
+  if (copy.file < 0) {
+    copy.temporary = temporary;
+    if (!WriteTemporary(from, status, folder, temporary, false, progress)) return ResultOf(false);
+  }
+  WaitingGroup& group = Waiting();
+  group.bytes += copy.size;
+  if (copy.file >= 0) ++group.openFiles;
+  group.copies.push_back(std::move(copy));
+  return CopyResult::Waiting;
+}
+
+// Gives the waiting copy its name, a second time where that may mend a
+// failure; 0 or the failure's number.
+int NameWaiting(const WaitingCopy& copy) {
+  const int folder = Waiting().folders[copy.folder].folder;
+  int failure = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    bool named = copy.file >= 0 ? NameUnnamed(copy.file, folder, copy.name)
+                                : PutInPlace(folder, copy.temporary, copy.name, copy.kind);
+    if (named) return 0;
+    failure = errno;
+    if (copy.file >= 0 && NamingUnavailable(failure, folder)) UnnamedUnavailable() = true;
+    if (CannotBeMended(failure) || failure == EEXIST || UnnamedUnavailable()) break;
+  }
+  return failure;
+}
+
+void CloseWaiting() {
+  WaitingGroup& group = Waiting();
+  for (const WaitingCopy& copy : group.copies) {
+    if (copy.file >= 0) close(copy.file);
+  }
+  for (const WaitingFolder& folder : group.folders) close(folder.folder);
+  group = {};
+}
+
+// The room a copy needs must be free on its disk: told as a failure before
+// anything is written. True when it may go on.
+bool CheckRoom(int folder, DeviceRoom& room, uint64_t size, uint64_t partnerSize,
+               CopyResult& refused) {
+  int64_t needed = RoomNeeded(size, partnerSize, room.block);
+  if (!room.known || needed <= 0 || static_cast<uint64_t>(needed) <= room.free) return true;
+  AskRoom(folder, room);
+  if (!room.known || static_cast<uint64_t>(needed) <= room.free) return true;
+  if (static_cast<uint64_t>(needed) <= room.free + room.heldByWaiting) {
+    refused = CopyResult::NeedsWaitingNamed;
+    return false;
+  }
+  lastFailure = ENOSPC;
+  SetSystemErrorText(NoRoomText(static_cast<uint64_t>(needed), room.free));
+  refused = CopyResult::FailedForGood;
+  return false;
+}
+
+CopyResult CopyIntoFolder(int from, const struct stat& source, int folder, const std::string& name,
+                          CopyTarget kind, const CopyProgress& progress) {
+  struct stat status = source;
+  status.st_mode =
+      (source.st_mode & S_IFMT) | CopyMode(source, folder, name, kind == CopyTarget::Partner);
+  const TargetFolderFacts facts = FactsOfFolder(folder);
+  const Flushing flushing = FlushingOf(facts);
+  struct stat folderStatus;
+  if (fstat(folder, &folderStatus) != 0) return ResultOf(Fail(errno));
+  DeviceRoom& room = RoomOf(folder, folderStatus.st_dev);
+  if (room.known && room.readOnly) return ResultOf(Fail(EROFS));
+  // A name too long for a local disk would fail only when the copy is named;
+  // elsewhere the maximum is not always told in bytes, and the rename tells.
+  if (flushing == Flushing::ByFileSystem && room.known && name.size() > room.nameMaximum) {
+    return ResultOf(Fail(ENAMETOOLONG));
+  }
+  // A new file's name is refused by the rename or link itself; the look
+  // beforehand spares writing a large file in vain, and a name that waits
+  // is refused at once as far as it can be.
+  const uint64_t size = static_cast<uint64_t>(status.st_size);
+  const bool look =
+      kind == CopyTarget::Partner || size > copyChunk || flushing == Flushing::ByFileSystem;
+  uint64_t partnerSize = 0;
+  if (look && !TargetAllowed(folder, name, kind, partnerSize)) return ResultOf(false);
+  CopyResult refused = CopyResult::Failed;
+  if (!CheckRoom(folder, room, size, partnerSize, refused)) return refused;
+  const uint64_t partnerRoom = partnerSize == 0 ? 0 : InBlocks(partnerSize, room);
+  CopyResult result =
+      flushing == Flushing::ByFileSystem
+          ? CopyToWait(from, status, folder, folderStatus, name, kind, facts, partnerRoom, progress)
+          : CopyAndName(from, status, folder, name, kind, flushing, facts, progress);
+  if (result == CopyResult::Copied || result == CopyResult::Waiting) {
+    room.free -= std::min(room.free, InBlocks(size, room));
+    if (result == CopyResult::Copied) room.free += partnerRoom;
+    if (result == CopyResult::Waiting) room.heldByWaiting += partnerRoom;
+  }
+  return result;
 }
 
 bool IsMadeFor(const MadeFolder& made, const TreePath& target) {
@@ -302,29 +650,99 @@ bool CreateTargetFolders(const TreePath& target) {
   return true;
 }
 
-bool CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget kind,
-                      const CopyProgress& progress) {
+CopyResult CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget kind,
+                            const CopyProgress& progress) {
+  lastFailure = 0;
   std::string name;
   bool refused = false;
   int made = MadeFolderFor(target, name, refused);
-  if (refused) return false;
-  if (Interrupted()) return FailInterrupted();
+  if (refused) return CopyResult::Failed;
+  if (Interrupted()) return ResultOf(FailInterrupted());
   // Not blocking, so that a fifo put in the file's place cannot hang the open.
   int from = OpenTreeFile(source, O_RDONLY | O_NONBLOCK);
-  if (from < 0) return false;
+  if (from < 0) return CopyResult::Failed;
   struct stat status;
-  bool copied = false;
+  CopyResult result = CopyResult::Failed;
   if (fstat(from, &status) != 0) {
-    Fail(errno);
+    result = ResultOf(Fail(errno));
   } else if (!S_ISREG(status.st_mode)) {
     SetNoRegularFileError(status.st_mode);
   } else {
     int folder = made >= 0 ? made : OpenFileFolder(target, name);
     if (folder >= 0) {
-      copied = CopyIntoFolder(from, status, folder, name, kind, progress);
+      result = CopyIntoFolder(from, status, folder, name, kind, progress);
       if (folder != made) close(folder);
     }
   }
   close(from);
-  return copied;
+  return result;
+}
+
+bool WaitingCopiesAreMany() {
+  const WaitingGroup& group = Waiting();
+  return group.copies.size() >= waitingFilesMaximum || group.bytes >= waitingBytesMaximum ||
+         group.openFiles + 2 > WaitingOpenFilesMaximum();
+}
+
+std::vector<UnnamedCopy> NameWaitingCopies() {
+  std::vector<UnnamedCopy> unnamed;
+  // One flush of each file system puts every waiting file's contents and
+  // times on its device before any of them has a name.
+  WaitingGroup& group = Waiting();
+  std::map<dev_t, int> flushFailure;
+  for (const WaitingCopy& copy : group.copies) {
+    if (flushFailure.contains(copy.device)) continue;
+    flushFailure[copy.device] = syncfs(group.folders[copy.folder].folder) == 0 ? 0 : errno;
+  }
+  for (size_t place = 0; place < group.copies.size(); ++place) {
+    const WaitingCopy& copy = group.copies[place];
+    const int folder = group.folders[copy.folder].folder;
+    int failure = flushFailure[copy.device];
+    if (failure == 0) failure = NameWaiting(copy);
+    for (DeviceRoom& room : Rooms()) {
+      if (room.device != copy.device) continue;
+      room.heldByWaiting -= std::min(room.heldByWaiting, copy.partnerRoom);
+      if (failure == 0) room.free += copy.partnerRoom;
+    }
+    if (failure == 0) {
+      // One folder of a file system flushed whole is enough.
+      if (!ToFlush().devices.contains(copy.device)) FlushLater(folder, Flushing::ByFileSystem);
+      continue;
+    }
+    if (!copy.temporary.empty()) unlinkat(folder, copy.temporary.c_str(), 0);
+    SetSystemError(failure);
+    unnamed.push_back({place, SystemErrorText()});
+  }
+  CloseWaiting();
+  return unnamed;
+}
+
+void DropWaitingCopies() {
+  const WaitingGroup& group = Waiting();
+  for (const WaitingCopy& copy : group.copies) {
+    if (!copy.temporary.empty()) {
+      unlinkat(group.folders[copy.folder].folder, copy.temporary.c_str(), 0);
+    }
+  }
+  CloseWaiting();
+}
+
+bool FlushCopies() {
+  int failure = 0;
+  std::set<dev_t> flushed;
+  for (const FlushedFolder& folder : ToFlush().folders) {
+    // A file system that cannot flush a folder has nothing of it to flush.
+    if (folder.byFile && fsync(folder.folder) != 0 && errno != EINVAL && errno != EOPNOTSUPP &&
+        failure == 0) {
+      failure = errno;
+    }
+    if (flushed.insert(folder.device).second && syncfs(folder.folder) != 0 && failure == 0) {
+      failure = errno;
+    }
+    close(folder.folder);
+  }
+  ToFlush() = {};
+  // A device may hold another file system after the batch.
+  Rooms().clear();
+  return failure == 0 || Fail(failure);
 }

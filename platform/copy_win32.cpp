@@ -1,15 +1,57 @@
 #include <windows.h>
 
-#include <string_view>
+#include <set>
+#include <string>
 
 #include "platform/copy.h"
+#include "platform/copy_room.h"
 #include "platform/errors_win32.h"
 #include "platform/files_win32.h"
 #include "platform/interrupt.h"
+#include "platform/temporary_name.h"
 #include "platform/tree_folder_win32.h"
 #include "platform/wide_win32.h"
 
 namespace {
+
+// A FILETIME counts 100 ns; FAT keeps a last-write time in 2-second steps.
+constexpr ULONGLONG timeTolerance = 2 * 10000000;
+
+// The failure of the copy under way, beside its text: whether a second try
+// could mend it is told by the code.
+DWORD lastFailure = 0;
+
+bool FailCopy(DWORD code) {
+  lastFailure = code;
+  return Fail(code);
+}
+
+bool FailCopyWithLastError() {
+  return FailCopy(GetLastError());
+}
+
+// No second try mends a full or write-protected disk, a file too large for
+// it, a name too long for it, nor a copy the user interrupted.
+bool CannotBeMended(DWORD code) {
+  switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+    case ERROR_REQUEST_ABORTED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The folders the batch named copies in, flushed when it is done.
+std::set<std::string>& FoldersToFlush() {
+  static std::set<std::string> folders;
+  return folders;
+}
 
 // The root is still the folder the scan found, and no folder below it on the
 // way to the file is a link.
@@ -21,15 +63,17 @@ bool IsRegularFile(DWORD attributes, DWORD reparseTag) {
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && !IsLink(attributes, reparseTag);
 }
 
-bool SourceIsRegularFile(const std::string& source, FILETIME& lastWrite) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
+uint64_t SizeOf(const WIN32_FILE_ATTRIBUTE_DATA& data) {
+  return static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+bool SourceIsRegularFile(const std::string& source, WIN32_FILE_ATTRIBUTE_DATA& data) {
   DWORD attributes = 0, reparseTag = 0;
   if (!EntryAttributes(source, attributes, reparseTag)) return false;
-  if (!IsRegularFile(attributes, reparseTag)) return Fail(ERROR_CANT_ACCESS_FILE);
+  if (!IsRegularFile(attributes, reparseTag)) return FailCopy(ERROR_CANT_ACCESS_FILE);
   if (!GetFileAttributesExW(SystemPath(source).c_str(), GetFileExInfoStandard, &data)) {
-    return FailWithLastError();
+    return FailCopyWithLastError();
   }
-  lastWrite = data.ftLastWriteTime;
   return true;
 }
 
@@ -38,34 +82,40 @@ bool SourceIsRegularFile(const std::string& source, FILETIME& lastWrite) {
 // read-only or hidden), or nothing when it went meanwhile. A disk that tells
 // case apart, seen through a lookup that does not (Wine, a share of such a
 // disk), may hold A.txt beside the partner a.txt; once the partner went, its
-// name finds A.txt, which is no partner.
-bool TargetCanBeWritten(const std::string& target, CopyTarget kind) {
+// name finds A.txt, which is no partner. size gets the partner's length.
+bool TargetCanBeWritten(const std::string& target, CopyTarget kind, uint64_t& size) {
+  size = 0;
   DWORD attributes = 0, reparseTag = 0;
   std::string name;
   if (!EntryAttributes(target, attributes, reparseTag, &name)) return true;
-  if (kind == CopyTarget::New) return Fail(ERROR_FILE_EXISTS);
-  if (name != target.substr(target.rfind('\\') + 1)) return Fail(ERROR_FILE_NOT_FOUND);
+  if (kind == CopyTarget::New) return FailCopy(ERROR_FILE_EXISTS);
+  if (name != target.substr(target.rfind('\\') + 1)) return FailCopy(ERROR_FILE_NOT_FOUND);
   constexpr DWORD refused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
-  return (IsRegularFile(attributes, reparseTag) && (attributes & refused) == 0) ||
-         Fail(ERROR_ACCESS_DENIED);
+  if (!IsRegularFile(attributes, reparseTag) || (attributes & refused) != 0) {
+    return FailCopy(ERROR_ACCESS_DENIED);
+  }
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (GetFileAttributesExW(SystemPath(target).c_str(), GetFileExInfoStandard, &data)) {
+    size = SizeOf(data);
+  }
+  return true;
 }
 
-// A name beside the target, made from the target's own name so that the next
-// copy of the same file finds what a killed process left; the default rules
-// exclude it (~$ and .tmp), so a leftover is never listed.
-std::string TemporaryPath(const std::string& target) {
-  constexpr size_t nameMaximum = 255;  // UTF-16 units, never more than UTF-8 bytes
-  constexpr std::string_view prefix = "~$twinfold-";
-  constexpr std::string_view suffix = ".tmp";
-  const size_t cut = target.rfind('\\') + 1;
-  std::string name = target.substr(cut);
-  size_t room = nameMaximum - prefix.size() - suffix.size();
-  if (name.size() > room) {
-    // Cut at the start of a character, never inside one.
-    while (room > 0 && (static_cast<unsigned char>(name[room]) & 0xC0) == 0x80) --room;
-    name.resize(room);
+std::string FolderOf(const std::string& path) {
+  return path.substr(0, path.rfind('\\') + 1);
+}
+
+// The copy must fit in the room free on its target's disk.
+bool HasRoom(const std::string& target, uint64_t size, uint64_t partnerSize) {
+  const int64_t needed = RoomNeeded(size, partnerSize, 1);
+  ULARGE_INTEGER free{};
+  if (needed <= 0 ||
+      !GetDiskFreeSpaceExW(SystemPath(FolderOf(target)).c_str(), &free, nullptr, nullptr) ||
+      static_cast<uint64_t>(needed) <= free.QuadPart) {
+    return true;
   }
-  return target.substr(0, cut) + std::string(prefix) + name + std::string(suffix);
+  lastFailure = ERROR_DISK_FULL;
+  return FailWithText(NoRoomText(static_cast<uint64_t>(needed), free.QuadPart));
 }
 
 void RemoveTemporary(const std::string& temporary) {
@@ -84,16 +134,56 @@ DWORD CALLBACK OnCopyProgress(LARGE_INTEGER total, LARGE_INTEGER copied, LARGE_I
   return PROGRESS_CONTINUE;
 }
 
-// A rename may give the file the time of the rename on some stick file
-// systems: the source's time is set on the final name again.
-bool SetLastWrite(const std::string& path, const FILETIME& lastWrite) {
-  HANDLE file = CreateFileW(SystemPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
+// The temporary's contents, length and times onto the device. A read-only
+// copy takes no handle that may flush it: its attribute is set aside
+// meanwhile.
+bool FlushTemporary(const std::string& temporary) {
+  const std::wstring path = SystemPath(temporary);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const bool readOnly =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (readOnly && !SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) {
+    return FailCopyWithLastError();
+  }
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  bool flushed = file != INVALID_HANDLE_VALUE && FlushFileBuffers(file);
+  if (!flushed) FailCopyWithLastError();
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (readOnly && !SetFileAttributesW(path.c_str(), attributes) && flushed) {
+    flushed = FailCopyWithLastError();
+  }
+  return flushed;
+}
+
+ULONGLONG TimeValue(const FILETIME& time) {
+  return static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+}
+
+// The source's times on the final name, where a rename may have set them
+// anew on some stick file systems: both of them, since a change of the
+// last-write time alone is not taken everywhere (fusefat under Wine), and
+// the last-write time read back to be sure.
+bool SetTimes(const std::string& path, const WIN32_FILE_ATTRIBUTE_DATA& source) {
+  HANDLE file = CreateFileW(SystemPath(path).c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return FailWithLastError();
-  bool set = SetFileTime(file, nullptr, nullptr, &lastWrite) || FailWithLastError();
+  if (file == INVALID_HANDLE_VALUE) return FailCopyWithLastError();
+  FILETIME written{};
+  bool set = (SetFileTime(file, nullptr, &source.ftLastAccessTime, &source.ftLastWriteTime) &&
+              GetFileTime(file, nullptr, nullptr, &written)) ||
+             FailCopyWithLastError();
   CloseHandle(file);
-  return set;
+  if (!set) return false;
+  const ULONGLONG wanted = TimeValue(source.ftLastWriteTime), now = TimeValue(written);
+  if ((now > wanted ? now - wanted : wanted - now) < timeTolerance) return true;
+  lastFailure = 0;
+  return FailWithText("The last-write time of the copy cannot be set");
+}
+
+CopyResult ResultOf(bool copied) {
+  if (copied) return CopyResult::Copied;
+  return CannotBeMended(lastFailure) ? CopyResult::FailedForGood : CopyResult::Failed;
 }
 
 }  // namespace
@@ -103,17 +193,22 @@ bool CreateTargetFolders(const TreePath& target) {
   return HoldFileFolder(target, true) != FolderHold::Refused;
 }
 
-bool CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetPath, CopyTarget kind,
-                      const CopyProgress& progress) {
+CopyResult CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetPath, CopyTarget kind,
+                            const CopyProgress& progress) {
+  lastFailure = 0;
   const std::string source = FullPath(sourcePath);
   const std::string target = FullPath(targetPath);
-  FILETIME lastWrite{};
+  if (Interrupted()) return ResultOf(FailCopy(ERROR_REQUEST_ABORTED));
+  WIN32_FILE_ATTRIBUTE_DATA sourceData{};
+  uint64_t partnerSize = 0;
   if (!IsReachable(sourcePath) || !IsReachable(targetPath) ||
-      !SourceIsRegularFile(source, lastWrite) || !TargetCanBeWritten(target, kind)) {
-    return false;
+      !SourceIsRegularFile(source, sourceData) || !TargetCanBeWritten(target, kind, partnerSize) ||
+      !HasRoom(target, SizeOf(sourceData), partnerSize)) {
+    return ResultOf(false);
   }
   constexpr DWORD allowDecryptedDestination = 8;
-  const std::string temporary = TemporaryPath(target);
+  const std::string folder = FolderOf(target);
+  const std::string temporary = folder + TemporaryName(target.substr(folder.size()));
   // What a killed copy of the same file left goes first; a folder or link of
   // that name is no leftover and stays, and the copy then fails on it.
   DWORD leftover = 0, leftoverTag = 0;
@@ -124,11 +219,46 @@ bool CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetPath, Co
   const DWORD replace = kind == CopyTarget::Partner ? MOVEFILE_REPLACE_EXISTING : 0;
   if (!CopyFileExW(SystemPath(source).c_str(), SystemPath(temporary).c_str(), OnCopyProgress,
                    const_cast<CopyProgress*>(&progress), nullptr,
-                   allowDecryptedDestination | COPY_FILE_FAIL_IF_EXISTS) ||
-      !MoveFileExW(SystemPath(temporary).c_str(), SystemPath(target).c_str(), replace)) {
-    FailWithLastError();
+                   allowDecryptedDestination | COPY_FILE_FAIL_IF_EXISTS)) {
+    // A cancelled copy is the interruption's.
+    FailCopy(Interrupted() ? ERROR_REQUEST_ABORTED : GetLastError());
     RemoveTemporary(temporary);
-    return false;
+    return ResultOf(false);
   }
-  return SetLastWrite(target, lastWrite);
+  // Its contents on the device before it has the target's name.
+  bool named = FlushTemporary(temporary) &&
+               (MoveFileExW(SystemPath(temporary).c_str(), SystemPath(target).c_str(), replace) ||
+                FailCopyWithLastError());
+  if (!named) {
+    RemoveTemporary(temporary);
+    return ResultOf(false);
+  }
+  FoldersToFlush().insert(folder);
+  return ResultOf(SetTimes(target, sourceData));
+}
+
+bool WaitingCopiesAreMany() {
+  return false;
+}
+
+std::vector<UnnamedCopy> NameWaitingCopies() {
+  return {};
+}
+
+void DropWaitingCopies() {}
+
+bool FlushCopies() {
+  // The names and times of the copies: a folder's handle flushes its entries
+  // where the file system takes one; where it does not, there is nothing
+  // more to ask of it.
+  for (const std::string& folder : FoldersToFlush()) {
+    HANDLE handle = CreateFileW(SystemPath(folder).c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) continue;
+    FlushFileBuffers(handle);
+    CloseHandle(handle);
+  }
+  FoldersToFlush().clear();
+  return true;
 }

@@ -8,10 +8,17 @@
 namespace {
 // One per thread: the two sides are scanned at once.
 thread_local DWORD lastErrorCode = 0;
+thread_local std::string ownText;
 }  // namespace
 
 bool Fail(DWORD code) {
   lastErrorCode = code;
+  ownText.clear();
+  return false;
+}
+
+bool FailWithText(const std::string& message) {
+  ownText = TrimSystemMessage(message);
   return false;
 }
 
@@ -20,6 +27,7 @@ bool FailWithLastError() {
 }
 
 std::string SystemErrorText() {
+  if (!ownText.empty()) return ownText;
   constexpr size_t longestMessage = 256;
   wchar_t* text = nullptr;
   // The system sizes the buffer: a fixed one would fail a longer message.

@@ -205,6 +205,23 @@ bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
   return true;
 }
 
+namespace {
+
+// The folder that holds a new file, flushed so that the file's name is on
+// the device too: 0 or the failure's number. A file system that cannot
+// flush a folder has nothing of it to flush.
+int FlushFolderOf(const std::string& host) {
+  size_t slash = host.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+  int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return errno;
+  int failure = fsync(handle) == 0 || errno == EINVAL || errno == EOPNOTSUPP ? 0 : errno;
+  close(handle);
+  return failure;
+}
+
+}  // namespace
+
 bool WriteTextFile(const std::string& path, const std::vector<std::string>& lines, WriteMode mode) {
   std::string host = HostPathOrFail(path);
   if (host.empty()) return false;
@@ -233,7 +250,11 @@ bool WriteTextFile(const std::string& path, const std::vector<std::string>& line
     if (count < 0) failure = errno;
     if (count > 0) done += static_cast<size_t>(count);
   }
+  // On the device before the run is done with it: a stick may be pulled
+  // at the next prompt.
+  if (failure == 0 && fsync(file) != 0) failure = errno;
   if (close(file) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && create) failure = FlushFolderOf(host);
   if (failure == 0) return true;
   // A new file that could not be written whole is not left behind half done.
   if (create) unlink(host.c_str());

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -30,8 +31,10 @@
 #include "platform/drive_text.h"
 #include "platform/drives_posix.h"
 #include "platform/errors.h"
+#include "platform/errors_posix.h"
 #include "platform/files.h"
 #include "platform/folder_nesting.h"
+#include "platform/temporary_name.h"
 
 namespace {
 
@@ -107,6 +110,22 @@ struct stat StatusOf(const fs::path& path) {
   struct stat status {};
   EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
   return status;
+}
+
+// A copy as a batch makes it, on its device and named: one that waits is
+// flushed and named at once.
+bool Copy(const TreePath& source, const TreePath& target, CopyTarget kind,
+          const CopyProgress& progress = {}) {
+  CopyResult result = CopyFileFailSafe(source, target, kind, progress);
+  if (result == CopyResult::Waiting) {
+    std::vector<UnnamedCopy> unnamed = NameWaitingCopies();
+    if (!unnamed.empty()) {
+      SetSystemErrorText(unnamed.front().message);
+      return false;
+    }
+    result = CopyResult::Copied;
+  }
+  return result == CopyResult::Copied && FlushCopies();
 }
 
 std::map<std::string, FolderEntry> Listing(const std::string& folder) {
@@ -257,8 +276,7 @@ TEST_F(PosixPlatform, CopyKeepsContentsPermissionBitsAndLastWriteTime) {
   SetModified(host / "source.bin", 1215949531, 123456789);
   fs::create_directory(host / "to");
 
-  ASSERT_TRUE(CopyFileFailSafe(File("source.bin"), File("to\\copy.bin"), CopyTarget::New))
-      << SystemErrorText();
+  ASSERT_TRUE(Copy(File("source.bin"), File("to\\copy.bin"), CopyTarget::New)) << SystemErrorText();
   EXPECT_EQ(Read(host / "to" / "copy.bin"), contents);
   struct stat copy = StatusOf(host / "to" / "copy.bin");
   EXPECT_EQ(copy.st_mode & 07777, 0751u);
@@ -270,12 +288,13 @@ TEST_F(PosixPlatform, CopyKeepsContentsPermissionBitsAndLastWriteTime) {
 TEST_F(PosixPlatform, CopyReportsItsProgressUpToTheWholeLengthAndRemovesALeftover) {
   const size_t size = 20 * 1024 * 1024 + 5;
   Write(host / "source.bin", std::string(size, 's'));
-  // What a killed copy of the same file left beside its target.
-  Write(host / ".twinfold-copy.bin", "leftover");
+  // What a killed copy of the same file left beside its target, and a file
+  // of the user's that only looks like one.
+  Write(host / TemporaryName("copy.bin"), "leftover");
+  Write(host / ".twinfold-copy.bin", "the user's own");
   std::vector<std::pair<uint64_t, uint64_t>> calls;
-  ASSERT_TRUE(
-      CopyFileFailSafe(File("source.bin"), File("copy.bin"), CopyTarget::New,
-                       [&](uint64_t copied, uint64_t total) { calls.emplace_back(copied, total); }))
+  ASSERT_TRUE(Copy(File("source.bin"), File("copy.bin"), CopyTarget::New,
+                   [&](uint64_t copied, uint64_t total) { calls.emplace_back(copied, total); }))
       << SystemErrorText();
   ASSERT_GE(calls.size(), 2u);
   for (size_t i = 0; i < calls.size(); ++i) {
@@ -285,7 +304,28 @@ TEST_F(PosixPlatform, CopyReportsItsProgressUpToTheWholeLengthAndRemovesALeftove
     }
   }
   EXPECT_EQ(calls.back().first, size);
-  EXPECT_EQ(Names(host), (std::vector<std::string>{"copy.bin", "source.bin"}));
+  EXPECT_EQ(Names(host),
+            (std::vector<std::string>{".twinfold-copy.bin", "copy.bin", "source.bin"}));
+  EXPECT_EQ(Read(host / ".twinfold-copy.bin"), "the user's own");
+}
+
+TEST_F(PosixPlatform, ALeftoverThatIsNoRegularFileStays) {
+  Write(host / "source.txt", "new");
+  Write(host / "partner.txt", "old");
+  Write(host / "other.txt", "old");
+  fs::create_directory(host / TemporaryName("partner.txt"));
+  fs::create_symlink("partner.txt", host / TemporaryName("other.txt"));
+  fs::create_symlink("partner.txt", host / TemporaryName("new.txt"));
+  for (const char* target : {"partner.txt", "other.txt"}) {
+    EXPECT_FALSE(Copy(File("source.txt"), File(target), CopyTarget::Partner));
+    EXPECT_EQ(Read(host / target), "old");
+  }
+  EXPECT_TRUE(fs::is_directory(host / TemporaryName("partner.txt")));
+  EXPECT_TRUE(fs::is_symlink(host / TemporaryName("other.txt")));
+  // A new file takes no temporary name on a local disk, which holds it unnamed.
+  Copy(File("source.txt"), File("new.txt"), CopyTarget::New);
+  EXPECT_TRUE(fs::is_symlink(host / TemporaryName("new.txt")));
+  EXPECT_EQ(Read(host / "partner.txt"), "old");
 }
 
 TEST_F(PosixPlatform, CopyReplacesAnExistingTarget) {
@@ -295,8 +335,7 @@ TEST_F(PosixPlatform, CopyReplacesAnExistingTarget) {
   ASSERT_EQ(chmod((host / "old.txt").c_str(), 0644), 0);
   SetModified(host / "new.txt", 1500000000);
 
-  ASSERT_TRUE(CopyFileFailSafe(File("new.txt"), File("old.txt"), CopyTarget::Partner))
-      << SystemErrorText();
+  ASSERT_TRUE(Copy(File("new.txt"), File("old.txt"), CopyTarget::Partner)) << SystemErrorText();
   EXPECT_EQ(Read(host / "old.txt"), "new contents");
   EXPECT_EQ(StatusOf(host / "old.txt").st_mode & 07777, 0600u);
   EXPECT_EQ(StatusOf(host / "old.txt").st_mtim.tv_sec, 1500000000);
@@ -306,7 +345,7 @@ TEST_F(PosixPlatform, CopyReplacesAnExistingTarget) {
 TEST_F(PosixPlatform, CopyOntoAFolderFailsAndLeavesNoTemporaryFile) {
   Write(host / "source.txt", "data");
   fs::create_directories(host / "target.txt" / "inside");
-  EXPECT_FALSE(CopyFileFailSafe(File("source.txt"), File("target.txt"), CopyTarget::Partner));
+  EXPECT_FALSE(Copy(File("source.txt"), File("target.txt"), CopyTarget::Partner));
   EXPECT_EQ(SystemErrorText(), "Is a directory");
   EXPECT_TRUE(fs::is_directory(host / "target.txt" / "inside"));
   EXPECT_EQ(Names(host), (std::vector<std::string>{"source.txt", "target.txt"}));
@@ -314,7 +353,7 @@ TEST_F(PosixPlatform, CopyOntoAFolderFailsAndLeavesNoTemporaryFile) {
 
 TEST_F(PosixPlatform, CopyOfAVanishedSourceFailsAndKeepsTheTarget) {
   Write(host / "target.txt", "still here");
-  EXPECT_FALSE(CopyFileFailSafe(File("gone.txt"), File("target.txt"), CopyTarget::Partner));
+  EXPECT_FALSE(Copy(File("gone.txt"), File("target.txt"), CopyTarget::Partner));
   EXPECT_EQ(SystemErrorText(), "No such file or directory");
   EXPECT_EQ(Read(host / "target.txt"), "still here");
   EXPECT_EQ(Names(host), std::vector<std::string>{"target.txt"});
@@ -324,11 +363,10 @@ TEST_F(PosixPlatform, CopyFailsWhereTheTargetFolderIsMissingOrAFileOrAFolderIsTh
   Write(host / "source.txt", "data");
   Write(host / "file", "x");
   fs::create_directory(host / "folder");
-  EXPECT_FALSE(CopyFileFailSafe(File("source.txt"), File("missing\\copy.txt"), CopyTarget::New));
-  EXPECT_FALSE(CopyFileFailSafe(File("source.txt"), File("file\\copy.txt"), CopyTarget::New));
-  EXPECT_FALSE(CopyFileFailSafe(File("folder"), File("copy.txt"), CopyTarget::New));
-  EXPECT_FALSE(
-      CopyFileFailSafe(File("source.txt"), TreePath{"Q:", {}, "\\copy.txt"}, CopyTarget::New));
+  EXPECT_FALSE(Copy(File("source.txt"), File("missing\\copy.txt"), CopyTarget::New));
+  EXPECT_FALSE(Copy(File("source.txt"), File("file\\copy.txt"), CopyTarget::New));
+  EXPECT_FALSE(Copy(File("folder"), File("copy.txt"), CopyTarget::New));
+  EXPECT_FALSE(Copy(File("source.txt"), TreePath{"Q:", {}, "\\copy.txt"}, CopyTarget::New));
   EXPECT_EQ(Names(host), (std::vector<std::string>{"file", "folder", "source.txt"}));
   EXPECT_TRUE(fs::is_empty(host / "folder"));
 }
@@ -343,7 +381,7 @@ TEST_F(PosixPlatform, ANewFileNeverReplacesAnEntryAndLeavesNoTemporary) {
   for (const char* source : {"small.bin", "large.bin"}) {
     for (const char* target : {"there.txt", "folder", "link"}) {
       SCOPED_TRACE(std::string(source) + " onto " + target);
-      EXPECT_FALSE(CopyFileFailSafe(File(source), File(target), CopyTarget::New));
+      EXPECT_FALSE(Copy(File(source), File(target), CopyTarget::New));
       EXPECT_EQ(SystemErrorText(), "File exists");
     }
   }
@@ -359,11 +397,10 @@ TEST_F(PosixPlatform, ACopyLandsInItsOwnTargetFolderWhateverFoldersWereMadeBefor
   ASSERT_TRUE(CreateTargetFolders(File("made\\deeper\\first.txt"))) << SystemErrorText();
   EXPECT_TRUE(fs::is_directory(host / "made" / "deeper"));
   fs::create_directory(host / "other");
-  ASSERT_TRUE(CopyFileFailSafe(File("source.txt"), File("other\\second.txt"), CopyTarget::New))
+  ASSERT_TRUE(Copy(File("source.txt"), File("other\\second.txt"), CopyTarget::New))
       << SystemErrorText();
   ASSERT_TRUE(CreateTargetFolders(File("made\\deeper\\first.txt"))) << SystemErrorText();
-  ASSERT_TRUE(
-      CopyFileFailSafe(File("source.txt"), File("made\\deeper\\first.txt"), CopyTarget::New))
+  ASSERT_TRUE(Copy(File("source.txt"), File("made\\deeper\\first.txt"), CopyTarget::New))
       << SystemErrorText();
   EXPECT_EQ(Names(host / "other"), std::vector<std::string>{"second.txt"});
   EXPECT_EQ(Names(host / "made" / "deeper"), std::vector<std::string>{"first.txt"});
@@ -377,7 +414,7 @@ TEST_F(PosixPlatform, ANewFilesFolderInAnotherCaseIsTakenWhileItIsTheOnlyOne) {
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   auto copy = [&](const std::string& name) {
     return CreateTargetFolders(File("Docs\\" + name)) &&
-           CopyFileFailSafe(File("source.txt"), File("Docs\\" + name), CopyTarget::New);
+           Copy(File("source.txt"), File("Docs\\" + name), CopyTarget::New);
   };
   EXPECT_TRUE(copy("a.txt")) << SystemErrorText();
   EXPECT_TRUE(copy("b.txt")) << SystemErrorText();
@@ -386,7 +423,7 @@ TEST_F(PosixPlatform, ANewFilesFolderInAnotherCaseIsTakenWhileItIsTheOnlyOne) {
       "Docs could be any of the folders DOCS, docs, which differ only in case";
   ASSERT_TRUE(CreateTargetFolders(File("Docs\\c.txt")));
   for (int attempt = 0; attempt < 2; ++attempt) {
-    EXPECT_FALSE(CopyFileFailSafe(File("source.txt"), File("Docs\\c.txt"), CopyTarget::New));
+    EXPECT_FALSE(Copy(File("source.txt"), File("Docs\\c.txt"), CopyTarget::New));
     EXPECT_EQ(SystemErrorText(), ambiguous);
   }
   EXPECT_EQ(Names(host / "DOCS"), (std::vector<std::string>{"a.txt", "b.txt"}));
@@ -423,17 +460,36 @@ class FullDisk : public PosixPlatform {
 // More than the disk holds.
 constexpr size_t overflowingSize = 256 * 1024;
 
-TEST_F(FullDisk, ACopyThatFillsTheDiskFailsKeepsTheTargetAndLeavesNoTemporary) {
+TEST_F(FullDisk, ACopyThatCannotFitFailsForGoodBeforeWritingAndKeepsTheTarget) {
   Write(host / "source.bin", std::string(overflowingSize, 'x'));
   Write(disk / "target.bin", "old contents");
-  EXPECT_FALSE(
-      CopyFileFailSafe(File("source.bin"), File("small\\target.bin"), CopyTarget::Partner));
+  for (CopyTarget kind : {CopyTarget::Partner, CopyTarget::New}) {
+    const std::string target = kind == CopyTarget::Partner ? "small\\target.bin" : "small\\new.bin";
+    EXPECT_EQ(CopyFileFailSafe(File("source.bin"), File(target), kind), CopyResult::FailedForGood);
+    EXPECT_TRUE(
+        SystemErrorText().starts_with("Not enough free space on the disk: the copy needs 25"))
+        << SystemErrorText();
+    EXPECT_EQ(Read(disk / "target.bin"), "old contents");
+    EXPECT_EQ(Names(disk), std::vector<std::string>{"target.bin"});
+  }
+  EXPECT_TRUE(FlushCopies());
+}
+
+TEST_F(FullDisk, ACopyThatTheDiskTurnsOutTooFullForFailsForGoodAndLeavesNoTemporary) {
+  // The room is asked once a batch and counted down: what another program
+  // writes meanwhile is met only by the write.
+  Write(host / "small.txt", "small");
+  Write(host / "source.bin", std::string(32 * 1024, 'x'));
+  ASSERT_EQ(CopyFileFailSafe(File("small.txt"), File("small\\first.txt"), CopyTarget::New),
+            CopyResult::Copied);
+  struct statvfs room {};
+  ASSERT_EQ(statvfs(disk.c_str(), &room), 0);
+  Write(disk / "filler", std::string((room.f_bavail - 1) * room.f_frsize, 'f'));
+  EXPECT_EQ(CopyFileFailSafe(File("source.bin"), File("small\\second.bin"), CopyTarget::New),
+            CopyResult::FailedForGood);
   EXPECT_EQ(SystemErrorText(), "No space left on device");
-  EXPECT_EQ(Read(disk / "target.bin"), "old contents");
-  EXPECT_EQ(Names(disk), std::vector<std::string>{"target.bin"});
-  // A new file's copy leaves nothing either.
-  EXPECT_FALSE(CopyFileFailSafe(File("source.bin"), File("small\\new.bin"), CopyTarget::New));
-  EXPECT_EQ(Names(disk), std::vector<std::string>{"target.bin"});
+  EXPECT_EQ(Names(disk), (std::vector<std::string>{"filler", "first.txt"}));
+  EXPECT_TRUE(FlushCopies());
 }
 
 TEST_F(FullDisk, ANewTextFileThatCannotBeWrittenWholeIsRemovedAnAppendKeepsTheFile) {
@@ -445,6 +501,104 @@ TEST_F(FullDisk, ANewTextFileThatCannotBeWrittenWholeIsRemovedAnAppendKeepsTheFi
   Write(disk / "log.txt", "kept\r\n");
   EXPECT_FALSE(WriteTextFile(Text("small\\log.txt"), lines, WriteMode::Append));
   EXPECT_EQ(Read(disk / "log.txt").substr(0, 6), "kept\r\n");
+}
+
+// A small ext4 disk mounted in the test's folder from an image: a local disk
+// file system, where copies wait to be flushed in groups, whatever the
+// sandbox's own disk is. Mounting needs root and mkfs.ext4.
+class LocalDisk : public PosixPlatform {
+ protected:
+  void SetUp() override {
+    PosixPlatform::SetUp();
+    disk = host / "local";
+    fs::create_directory(disk);
+    const std::string image = (host / "local.img").string();
+    const std::string make =
+        "truncate -s 8M '" + image + "' && mkfs.ext4 -q -F -m 0 -O ^has_journal '" + image +
+        "' && mount -o loop '" + image + "' '" + disk.string() + "' 2>/dev/null";
+    if (geteuid() != 0 || std::system(make.c_str()) != 0) {
+      GTEST_SKIP() << "an ext4 image cannot be mounted here; it needs root and mkfs.ext4";
+    }
+    mounted = true;
+  }
+  void TearDown() override {
+    DropWaitingCopies();
+    if (mounted) umount2(disk.c_str(), MNT_DETACH);
+    PosixPlatform::TearDown();
+  }
+
+  fs::path disk;
+  bool mounted = false;
+};
+
+TEST_F(LocalDisk, CopiesWaitUnnamedAndAreNamedInOrderOneWhoseNameWasTakenIsGivenBack) {
+  Write(host / "source.txt", "new contents");
+  SetModified(host / "source.txt", 1500000000);
+  Write(disk / "partner.txt", "old");
+  const struct {
+    const char* target;
+    CopyTarget kind;
+  } copies[] = {{"local\\a.txt", CopyTarget::New},
+                {"local\\b.txt", CopyTarget::New},
+                {"local\\partner.txt", CopyTarget::Partner}};
+  for (const auto& copy : copies) {
+    ASSERT_EQ(CopyFileFailSafe(File("source.txt"), File(copy.target), copy.kind),
+              CopyResult::Waiting)
+        << SystemErrorText();
+  }
+  // Nothing has a name or new contents yet; new files leave no entry at all.
+  EXPECT_EQ(Names(disk),
+            (std::vector<std::string>{TemporaryName("partner.txt"), "lost+found", "partner.txt"}));
+  EXPECT_EQ(Read(disk / "partner.txt"), "old");
+  EXPECT_FALSE(WaitingCopiesAreMany());
+  Write(disk / "b.txt", "came meanwhile");
+  std::vector<UnnamedCopy> unnamed = NameWaitingCopies();
+  ASSERT_EQ(unnamed.size(), 1u);
+  EXPECT_EQ(unnamed[0].place, 1u);
+  EXPECT_EQ(unnamed[0].message, "File exists");
+  EXPECT_TRUE(FlushCopies());
+  EXPECT_EQ(Names(disk), (std::vector<std::string>{"a.txt", "b.txt", "lost+found", "partner.txt"}));
+  EXPECT_EQ(Read(disk / "a.txt"), "new contents");
+  EXPECT_EQ(StatusOf(disk / "a.txt").st_mtim.tv_sec, 1500000000);
+  EXPECT_EQ(Read(disk / "b.txt"), "came meanwhile");
+  EXPECT_EQ(Read(disk / "partner.txt"), "new contents");
+  EXPECT_TRUE(NameWaitingCopies().empty());
+}
+
+TEST_F(LocalDisk, ACopyThatFitsOnlyInTheRoomOfWaitingPartnersWaitsForTheirNames) {
+  struct statvfs room {};
+  ASSERT_EQ(statvfs(disk.c_str(), &room), 0);
+  const uint64_t free = room.f_bfree * room.f_frsize;
+  // The partner and its new version take most of the disk between them.
+  const size_t partner = free * 2 / 5;
+  Write(disk / "partner.bin", std::string(partner, 'o'));
+  Write(host / "update.bin", std::string(partner, 'u'));
+  Write(host / "new.bin", std::string(free / 4, 'n'));
+  ASSERT_EQ(CopyFileFailSafe(File("update.bin"), File("local\\partner.bin"), CopyTarget::Partner),
+            CopyResult::Waiting);
+  EXPECT_EQ(CopyFileFailSafe(File("new.bin"), File("local\\new.bin"), CopyTarget::New),
+            CopyResult::NeedsWaitingNamed);
+  EXPECT_TRUE(NameWaitingCopies().empty());
+  EXPECT_EQ(CopyFileFailSafe(File("new.bin"), File("local\\new.bin"), CopyTarget::New),
+            CopyResult::Waiting);
+  EXPECT_TRUE(NameWaitingCopies().empty());
+  EXPECT_TRUE(FlushCopies());
+  EXPECT_EQ(fs::file_size(disk / "partner.bin"), partner);
+  EXPECT_EQ(Read(disk / "partner.bin").front(), 'u');
+  EXPECT_EQ(fs::file_size(disk / "new.bin"), free / 4);
+}
+
+TEST_F(LocalDisk, WaitingCopiesDroppedLeaveThePartnersAndNoTemporary) {
+  Write(host / "source.txt", "new contents");
+  Write(disk / "partner.txt", "old");
+  ASSERT_EQ(CopyFileFailSafe(File("source.txt"), File("local\\partner.txt"), CopyTarget::Partner),
+            CopyResult::Waiting);
+  ASSERT_EQ(CopyFileFailSafe(File("source.txt"), File("local\\new.txt"), CopyTarget::New),
+            CopyResult::Waiting);
+  DropWaitingCopies();
+  EXPECT_TRUE(NameWaitingCopies().empty());
+  EXPECT_EQ(Names(disk), (std::vector<std::string>{"lost+found", "partner.txt"}));
+  EXPECT_EQ(Read(disk / "partner.txt"), "old");
 }
 
 fs::path TrashFolder() {

@@ -216,6 +216,9 @@ bool WriteTextFile(const std::string& path, const std::vector<std::string>& line
     written = WriteFile(file, text.data() + done, chunk, &count, nullptr) && count > 0;
     done += count;
   }
+  // On the device before the run is done with it: a stick may be pulled at
+  // the next prompt.
+  if (written && !FlushFileBuffers(file)) written = false;
   if (!written) FailWithLastError();
   if (!CloseHandle(file) && written) written = FailWithLastError();
   // A new file that could not be written whole is not left behind half done.

@@ -38,6 +38,10 @@ struct FolderWalk {
 // them. False, with nothing listed and SystemErrorText set (errors.h), when
 // the folder cannot be opened or read; no link is followed below the root.
 bool ListWalkFolder(FolderWalk& walk, std::vector<FolderEntry>& entries);
+// Removes the entry of the name from the walk's current folder, as listed
+// last, when it is a regular file at the moment of the call. False, with
+// SystemErrorText set, when it is anything else or cannot be removed.
+bool RemoveWalkFile(FolderWalk& walk, const std::string& name);
 // Releases what the walk holds open.
 void EndWalk(FolderWalk& walk);
 // The current folder as one path text.

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,6 +92,24 @@ bool ListWalkFolder(FolderWalk& walk, std::vector<FolderEntry>& entries) {
     return false;
   }
   return ListOpenFolder(folder, entries);
+}
+
+bool RemoveWalkFile(FolderWalk& walk, const std::string& name) {
+  if (walk.handles.empty() || walk.handles.back().level != walk.names.size()) {
+    SetSystemError(EBADF);
+    return false;
+  }
+  const int folder = static_cast<int>(walk.handles.back().handle);
+  struct stat status;
+  if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    SetSystemError(errno);
+    return false;
+  }
+  if (!S_ISREG(status.st_mode) || unlinkat(folder, name.c_str(), 0) != 0) {
+    SetSystemError(S_ISREG(status.st_mode) ? errno : EINVAL);
+    return false;
+  }
+  return true;
 }
 
 void EndWalk(FolderWalk& walk) {

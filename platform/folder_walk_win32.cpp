@@ -1,8 +1,29 @@
+#include <windows.h>
+
+#include "platform/errors_win32.h"
+#include "platform/files_win32.h"
 #include "platform/folder_walk.h"
+#include "platform/wide_win32.h"
 
 // The listing takes the whole path: long paths are the listing's own concern.
 bool ListWalkFolder(FolderWalk& walk, std::vector<FolderEntry>& entries) {
   return ListFolderEntries(WalkFolderText(walk), entries);
+}
+
+bool RemoveWalkFile(FolderWalk& walk, const std::string& name) {
+  std::string folder = WalkFolderText(walk);
+  const std::string path = folder + (folder.ends_with('\\') ? "" : "\\") + name;
+  DWORD attributes = 0, reparseTag = 0;
+  if (!EntryAttributes(path, attributes, reparseTag)) return false;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || IsLink(attributes, reparseTag)) {
+    return Fail(ERROR_CANT_ACCESS_FILE);
+  }
+  const std::wstring system = SystemPath(path);
+  // A read-only copy leaves a read-only temporary.
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    SetFileAttributesW(system.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  }
+  return DeleteFileW(system.c_str()) || FailWithLastError();
 }
 
 void EndWalk(FolderWalk& walk) {

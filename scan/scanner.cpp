@@ -21,6 +21,7 @@
 #include "platform/interrupt.h"
 #include "platform/pairing_key.h"
 #include "platform/run_end.h"
+#include "platform/temporary_name.h"
 #include "platform/upper_case.h"
 #include "scan/exclusion.h"
 
@@ -29,6 +30,9 @@ namespace {
 constexpr uint32_t leftOutAttributes = attributeHidden | attributeSystem;
 constexpr const char* leftOutNotice =
     "Names holding a backslash or a control character are left out in ";
+constexpr const char* leftoverRemoved = "Removed the temporary file of an interrupted copy: ";
+constexpr const char* leftoverKept =
+    "The temporary file of an interrupted copy cannot be removed: ";
 // Trash and system folders that sit directly below a drive root on sticks
 // and disks: their files belong to no one's folders.
 constexpr std::string_view driveRootTrash[] = {"$RECYCLE.BIN", "SYSTEM VOLUME INFORMATION",
@@ -167,6 +171,18 @@ bool Abandoned(const ScanWalk& walk) {
          walk.side.accepted.load(std::memory_order_relaxed) > walk.side.limit || Interrupted();
 }
 
+// What a killed copy left in the folder gives its room back; it is never a
+// file of the lists.
+void RemoveLeftover(ScanWalk& walk, const std::string& name) {
+  std::string folder = WalkFolderText(walk.folders);
+  std::string path = folder + (folder.ends_with('\\') ? "" : "\\") + name;
+  if (RemoveWalkFile(walk.folders, name)) {
+    walk.found.notices.push_back(leftoverRemoved + path);
+  } else {
+    walk.found.notices.push_back(leftoverKept + path + ": " + SystemErrorText());
+  }
+}
+
 // Appends the accepted files of the walk's current folder to the walk's table
 // and gives the names of the subfolders to visit, in listing order. False past
 // the limit.
@@ -190,6 +206,10 @@ bool ScanOwnFiles(ScanWalk& walk, std::vector<std::string>& subfolders) {
   for (FolderEntry& entry : entries) {
     if (entry.name == "." || entry.name == "..") continue;
     bool isFolder = (entry.attributes & attributeDirectory) != 0;
+    if (!isFolder && (entry.attributes & attributeSystem) == 0 && IsTemporaryName(entry.name)) {
+      RemoveLeftover(walk, entry.name);
+      continue;
+    }
     if (isFolder ? !run.includeSubfolders || (belowDriveRoot && IsTrashFolder(entry.name))
                  : (entry.attributes & leftOutAttributes) != 0 ||
                        IsExcludedName(entry.name, run.exclusionRules)) {

@@ -3,8 +3,9 @@
 #   install-deps.sh run    what building the POSIX program needs
 #   install-deps.sh release  that, plus MinGW-w64 and the Debian packaging tools
 #   install-deps.sh test   that, plus the test framework, Wine, the stick file
-#                          systems (FAT, exFAT, NTFS) through FUSE, and the
-#                          checkers of the launcher, the manual and the package
+#                          systems (FAT, exFAT, NTFS) through FUSE, libfuse3 for
+#                          the tests' own file system, strace, and the checkers
+#                          of the launcher, the manual and the package
 set -euo pipefail
 
 packages=(cmake ninja-build g++)
@@ -12,9 +13,9 @@ if [ "${1:-run}" = release ] || [ "${1:-run}" = test ]; then
   packages+=(g++-mingw-w64-x86-64-posix dpkg-dev file git)
 fi
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev clang-format wine wine64
+  packages+=(libgtest-dev clang-format wine wine64 pkg-config
     desktop-file-utils libglib2.0-bin groff-base mandoc lintian
-    fusefat exfat-fuse dosfstools exfatprogs ntfs-3g)
+    fusefat exfat-fuse dosfstools exfatprogs ntfs-3g fuse3 libfuse3-dev strace)
 fi
 
 missing=()

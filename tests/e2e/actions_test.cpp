@@ -403,7 +403,7 @@ TEST(CopyBatch, ACopyThatFailsTwiceIsReportedLoggedAndTheBatchGoesOn) {
   EXPECT_EQ(lines[3], "");
 }
 
-TEST(CopyBatch, AFolderThatCannotBeCreatedIsReportedWithAPauseAndNotLogged) {
+TEST(CopyBatch, AFolderThatCannotBeCreatedIsReportedWithAPauseAndLogged) {
   FolderPair docs;
   Put(docs.internal / "a.txt", "a");
   Put(docs.internal / "sub" / "f.txt", "f");
@@ -417,11 +417,18 @@ TEST(CopyBatch, AFolderThatCannotBeCreatedIsReportedWithAPauseAndNotLogged) {
                   "NB: operation failed (new folder cannot created)",
                   "Press ENTER to continue!Updated files:", " 1) u.txt : 0.003 KB"},
                  Menu({lineS, lineMC, lineMR, lineM0}),
-                 {prompt + closing}}));
+                 {prompt + "NB: look the list of files that remained not deleted or copied "
+                           "E:\\Twinfodunprocessed.txt",
+                  closing}}));
   EXPECT_EQ(ReadFile(docs.extra / "a.txt"), "a");
   EXPECT_EQ(ReadFile(docs.extra / "u.txt"), "new");
   EXPECT_EQ(ReadFile(docs.extra / "sub"), "a file where the folder must go");
-  EXPECT_FALSE(fs::exists(docs.box.Drive('E') / logName));
+  // Logged as a failed copy, with the system's message.
+  auto log = FileLines(docs.box.Drive('E') / logName);
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[1], "1 files remained not deleted or copied:");
+  const std::string start = "COPY C:\\Docs\\sub\\f.txt : ";
+  EXPECT_TRUE(log[2].starts_with(start) && log[2].size() > start.size()) << log[2];
 }
 
 TEST(CopyBatch, AFolderLinkOnTheTargetSideIsNeverWrittenThrough) {
@@ -437,7 +444,9 @@ TEST(CopyBatch, AFolderLinkOnTheTargetSideIsNeverWrittenThrough) {
   EXPECT_EQ(From(Report(result), "New files:"),
             Cat({{"New files:", " 1) linked\\notes.txt : 0.005 KB",
                   "NB: operation failed (new folder cannot created)",
-                  "Press ENTER to continue!Date and time: <date> all done, press ENTER!"}}));
+                  "Press ENTER to continue!NB: look the list of files that remained not deleted "
+                  "or copied E:\\Twinfodunprocessed.txt",
+                  closing}}));
   EXPECT_EQ(ReadFile(outside / "notes.txt"), "newer work");
 }
 
@@ -451,6 +460,58 @@ TEST(CopyBatch, ARunWithoutFailuresLeavesAnExistingLogUntouched) {
   EXPECT_EQ(ReadFile(log), "an old block\r\n");
   EXPECT_EQ(Modified(log), baseTime);
   EXPECT_EQ(result.output.find("NB:"), std::string::npos) << result.output;
+}
+
+// A name of the temporaries' form: any 16 hex digits make one.
+const std::string leftoverName = ".twinfold-0123456789abcdef.tmp";
+
+TEST(CopyBatch, OnlyARegularFileOfTheTemporariesFormIsEverRemoved) {
+  FolderPair docs;
+  Put(docs.internal / "report.txt", "new report");
+  Put(docs.internal / "notes.txt", "newer notes", newer);
+  Put(docs.extra / "notes.txt", "old notes");
+  // The user's own hidden files, named like the copies' targets.
+  Put(docs.extra / ".twinfold-report.txt", "the user's report");
+  Put(docs.extra / ".twinfold-notes.txt", "the user's notes");
+  // What killed copies left, on both sides; a folder of that form is no leftover.
+  Put(docs.extra / "sub" / leftoverName, "left by a killed copy");
+  Put(docs.internal / leftoverName, "left on the internal disk");
+  fs::create_directories(docs.extra / "kept" / leftoverName);
+  auto result = docs.Run("SCM\n\n");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const std::string removed = "Removed the temporary file of an interrupted copy: ";
+  auto lines = result.Lines();
+  auto extraScan = std::find(lines.begin(), lines.end(), "Scanning extramemory ...");
+  ASSERT_NE(extraScan, lines.end()) << result.output;
+  EXPECT_EQ(Lines(extraScan, extraScan + 4),
+            (Lines{"Scanning extramemory ...", removed + "E:\\Docs\\sub\\" + leftoverName,
+                   "Scanning internal disk ...", removed + "C:\\Docs\\" + leftoverName}));
+  EXPECT_EQ(result.output.find("NB:"), std::string::npos) << result.output;
+  EXPECT_EQ(ReadFile(docs.extra / "report.txt"), "new report");
+  EXPECT_EQ(ReadFile(docs.extra / "notes.txt"), "newer notes");
+  EXPECT_EQ(ReadFile(docs.extra / ".twinfold-report.txt"), "the user's report");
+  EXPECT_EQ(ReadFile(docs.extra / ".twinfold-notes.txt"), "the user's notes");
+  EXPECT_FALSE(fs::exists(docs.extra / "sub" / leftoverName));
+  EXPECT_FALSE(fs::exists(docs.internal / leftoverName));
+  EXPECT_TRUE(fs::is_directory(docs.extra / "kept" / leftoverName));
+}
+
+TEST(UnprocessedLog, TheEndOfTheInputAfterAFailedCopyStillWritesTheLog) {
+  FolderPair docs;
+  Put(docs.internal / "a.txt", "cannot land");
+  fs::create_directories(docs.extra / "a.txt");
+  // Left on offer, so the menu asks again, and the input ends there.
+  Put(docs.extra / "m.txt", "on the stick only");
+  auto result = docs.Run("SCM\n");
+  EXPECT_FALSE(result.timedOut);
+  auto lines = result.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), prompt +
+                              "NB: look the list of files that remained not deleted or copied "
+                              "E:\\Twinfodunprocessed.txt");
+  auto log = FileLines(docs.box.Drive('E') / logName);
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_TRUE(log[2].starts_with("COPY C:\\Docs\\a.txt : ")) << log[2];
 }
 
 // The process of the program, the only child of this test process.
@@ -507,7 +568,7 @@ struct SignalAtCopy {
   std::jthread sender;
 };
 
-TEST(CopyBatch, AKilledCopyLeavesTheOldTargetAndItsLeftoverGoesWithTheNextCopy) {
+TEST(CopyBatch, AKilledCopyLeavesTheOldTargetAndItsLeftoverGoesWithTheNextScan) {
   FolderPair docs;
   std::string big(512 * 1024 * 1024, 'n');
   Put(docs.internal / "big.bin", big, newer);
@@ -520,10 +581,20 @@ TEST(CopyBatch, AKilledCopyLeavesTheOldTargetAndItsLeftoverGoesWithTheNextCopy) 
   EXPECT_EQ(ReadFile(docs.extra / "big.bin"), "the old contents");
   EXPECT_EQ(std::distance(fs::directory_iterator(docs.extra), fs::directory_iterator()), 2);
 
-  auto later = Report(docs.Run("SX\n\n"));
+  // The next run's scan gives the room back and says so.
+  auto later = docs.Run("SX\n\n");
+  const std::regex notice(R"(Removed the temporary file of an interrupted copy: )"
+                          R"(E:\\Docs\\\.twinfold-[0-9a-f]{16}\.tmp)");
+  auto lines = later.Lines();
+  auto scanning = std::find(lines.begin(), lines.end(), "Scanning extramemory ...");
+  ASSERT_NE(scanning, lines.end()) << later.output;
+  ASSERT_NE(scanning + 1, lines.end());
+  EXPECT_TRUE(std::regex_match(*(scanning + 1), notice)) << later.output;
+  EXPECT_EQ(NamesIn(docs.extra), std::set<fs::path>{"big.bin"});
+  auto report = Report(later);
   auto lists = Cat({Equal(0), FourLists({}, {"C:\\Docs\\big.bin"}, {}, {})});
-  ASSERT_GE(later.size(), lists.size());
-  EXPECT_EQ(std::vector<std::string>(later.begin(), later.begin() + lists.size()), lists);
+  ASSERT_GE(report.size(), lists.size());
+  EXPECT_EQ(std::vector<std::string>(report.begin(), report.begin() + lists.size()), lists);
 
   auto copied = docs.Run("SCM\n\n");
   EXPECT_EQ(copied.output.find("NB:"), std::string::npos) << copied.output;
@@ -647,11 +718,16 @@ TEST(CopyBatch, EscBetweenFilesStopsBeforeTheNextOneAnotherKeyDoesNot) {
     EXPECT_EQ(result.status, escLast ? StoppedStatus() : 0);
     std::string plain = Plain(result.output);
     if (escLast) {
+      // The folder that could not be made is logged before the run ends.
       EXPECT_NE(plain.find("Updated files:\r\n 1) g.txt : 0.003 KB\r\nESCAPE\r\n"
-                           "Press ENTER to close the program!"),
+                           "NB: look the list of files that remained not deleted or copied "
+                           "E:\\Twinfodunprocessed.txt\r\nPress ENTER to close the program!"),
                 std::string::npos)
           << plain;
       EXPECT_EQ(ReadFile(docs.extra / "g.txt"), "old");
+      auto log = FileLines(docs.box.Drive('E') / logName);
+      ASSERT_EQ(log.size(), 3u);
+      EXPECT_TRUE(log[2].starts_with("COPY C:\\Docs\\p\\f.txt : ")) << log[2];
     } else {
       EXPECT_EQ(plain.find("ESCAPE"), std::string::npos) << plain;
       EXPECT_EQ(ReadFile(docs.extra / "g.txt"), "new");

@@ -148,9 +148,13 @@ std::vector<std::string> Environment(Sandbox& box) {
       "TERM=xterm",
   };
   // Keep the sanitizers' settings of the test run; a report ends the program
-  // with a status that none of its own ends gives.
+  // with a status that none of its own ends gives, and the leak check cannot
+  // run under a tracer.
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     std::string value = EnvOr(name, "");
+    if (!box.wrapper.empty() && std::string_view(name) == "ASAN_OPTIONS") {
+      value += (value.empty() ? "" : ":") + std::string("detect_leaks=0");
+    }
     env.push_back(std::string(name) + "=" + value + (value.empty() ? "" : ":") +
                   "exitcode=" + std::to_string(sanitizerStatus));
   }
@@ -175,6 +179,8 @@ std::vector<std::string> CommandOf(Sandbox& box, const std::vector<std::string>&
     MapWineDrives(box);
     if (!program.empty()) command[0] = WindowsTool(program);
     command.insert(command.begin(), WineCommand());
+  } else {
+    command.insert(command.begin(), box.wrapper.begin(), box.wrapper.end());
   }
   command.insert(command.end(), args.begin(), args.end());
   return command;
@@ -781,6 +787,68 @@ bool IsMountPoint(const fs::path& folder) {
   }, above{};
   return stat(folder.c_str(), &at) == 0 && stat(folder.parent_path().c_str(), &above) == 0 &&
          at.st_dev != above.st_dev;
+}
+
+Ext4Disk::Ext4Disk(const fs::path& folder, const fs::path& image) : path(folder) {
+  if (geteuid() != 0) {
+    failure = "mounting a disk image needs root";
+    return;
+  }
+  const std::string make = "truncate -s 256M '" + image.string() + "' && mkfs.ext4 -q -F '" +
+                           image.string() + "' && mount -o loop '" + image.string() + "' '" +
+                           path.string() + "'";
+  mounted = std::system((make + " >/dev/null 2>&1").c_str()) == 0;
+  if (!mounted) failure = "no ext4 image can be made and mounted here (mkfs.ext4, loop devices)";
+}
+
+Ext4Disk::~Ext4Disk() {
+  if (mounted) umount2(path.c_str(), MNT_DETACH);
+}
+
+CutDisk::CutDisk(const fs::path& folder, const fs::path& backing) : path(folder), backing(backing) {
+  const std::string tool = TWINFOLD_CUT_FS;
+  if (tool.empty()) {
+    failure = "the tests' FUSE file system is not built (libfuse3-dev)";
+    return;
+  }
+  if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0) {
+    failure = "a FUSE mount needs root and /dev/fuse";
+    return;
+  }
+  fs::create_directories(backing);
+  struct stat above {};
+  if (stat(path.parent_path().c_str(), &above) != 0) {
+    failure = "no folder above the mount point";
+    return;
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    int nothing = open("/dev/null", O_RDWR);
+    for (int fd : {0, 1, 2}) dup2(nothing, fd);
+    execl(tool.c_str(), tool.c_str(), backing.c_str(), path.c_str(), "-f", nullptr);
+    _exit(127);
+  }
+  daemon = pid;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!mounted && std::chrono::steady_clock::now() < until) {
+    struct stat at {};
+    mounted = stat(path.c_str(), &at) == 0 && at.st_dev != above.st_dev;
+    if (!mounted) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!mounted) failure = "the tests' FUSE file system did not mount";
+}
+
+CutDisk::~CutDisk() {
+  if (mounted) umount2(path.c_str(), MNT_DETACH);
+  if (daemon > 0) {
+    kill(daemon, SIGTERM);
+    waitpid(daemon, nullptr, 0);
+  }
+}
+
+void CutDisk::Cut() const {
+  struct stat ignored {};
+  stat((path / ".cut-now").c_str(), &ignored);
 }
 
 void WriteFile(const fs::path& path, std::string_view content) {

@@ -44,6 +44,10 @@ struct Sandbox {
   // More NAME=value settings for the POSIX program, each replacing the
   // harness's own of that name.
   std::vector<std::string> settings;
+  // A command that runs the POSIX program (a tracer, say): its absolute path
+  // and options, the program's command line follows. The sanitizers' leak
+  // check is off under it.
+  std::vector<std::string> wrapper;
 };
 
 struct RunResult {
@@ -171,6 +175,39 @@ struct TmpfsStick {
 int Shell(const std::string& script, const std::vector<std::string>& args = {});
 // True when another file system is mounted on the folder.
 bool IsMountPoint(const fs::path& folder);
+
+// A small ext4 disk made in an image and mounted over a drive's folder for
+// the life of the value: a local disk file system, whatever the sandbox's
+// own disk is. Needs root and mkfs.ext4; when it cannot mount, mounted is
+// false and failure says why.
+struct Ext4Disk {
+  Ext4Disk(const fs::path& folder, const fs::path& image);
+  ~Ext4Disk();
+  Ext4Disk(const Ext4Disk&) = delete;
+  Ext4Disk& operator=(const Ext4Disk&) = delete;
+  fs::path path;
+  bool mounted = false;
+  std::string failure;
+};
+
+// The tests' own FUSE file system mounted over a drive's folder for the life
+// of the value: it passes everything through to the backing folder, but keeps
+// what is written into a file in memory until that file is flushed, so that
+// Cut() loses it as a power cut or a pulled stick would; every operation
+// after the cut fails. Needs root, /dev/fuse and the tool; when it cannot
+// mount, mounted is false and failure says why.
+struct CutDisk {
+  CutDisk(const fs::path& folder, const fs::path& backing);
+  ~CutDisk();
+  CutDisk(const CutDisk&) = delete;
+  CutDisk& operator=(const CutDisk&) = delete;
+  // Returns once everything not flushed is lost.
+  void Cut() const;
+  fs::path path, backing;
+  bool mounted = false;
+  std::string failure;
+  int daemon = -1;  // the file system's process
+};
 
 // Files.
 void WriteFile(const fs::path& path, std::string_view content);

@@ -16,7 +16,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <regex>
 #include <thread>
 
 #include "tests/e2e/harness.h"
@@ -808,6 +810,40 @@ TEST(PairRoot, AStickCanBeUnmountedOnceTheBatchIsDone) {
   stick.mounted = unmounted != 0;
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(unmounted, 0) << failure;
+}
+
+// A stick too full for a file: the copy fails at once, before anything is
+// written and without a second try, and the batch goes on.
+TEST(FullStick, ACopyThatCannotFitFailsAtOnceIsLoggedAndTheBatchGoesOn) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small stick needs root";
+  FolderPair docs;
+  TmpfsStick stick(docs.box.Drive('E'));
+  if (!stick.mounted) GTEST_SKIP() << "no tmpfs can be mounted here: " << stick.failure;
+  fs::create_directories(docs.extra);
+  Put(docs.internal / "big.bin", 256 * 1024);
+  Put(docs.internal / "small.txt", "small");
+  // Each copy's attempts are its openings of the source.
+  const char* strace = "/usr/bin/strace";
+  const fs::path trace = docs.box.root / "trace.txt";
+  const bool traced = !OnWine() && access(strace, X_OK) == 0;
+  if (traced)
+    docs.box.wrapper = {strace, "-f", "-qq", "-o", trace.string(), "-e", "trace=openat,openat2"};
+  auto result = docs.Run("SCM\n\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  ExpectFailedCopy(result, docs, "C:\\Docs\\big.bin");
+  const std::regex noRoom(R"(Not enough free space on the disk: the copy needs 256\.0 KB, )"
+                          R"(the disk has \d+\.\d KB free)");
+  const std::string message = LineAfter(result, "NB: C:\\Docs\\big.bin cannot be copied");
+  EXPECT_TRUE(std::regex_match(message, noRoom)) << message;
+  EXPECT_EQ(ReadFile(docs.extra / "small.txt"), "small");
+  EXPECT_FALSE(fs::exists(docs.extra / "big.bin"));
+  if (!traced) return;
+  std::ifstream lines(trace);
+  int attempts = 0;
+  for (std::string line; std::getline(lines, line);) {
+    attempts += line.find("big.bin\"") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(attempts, 1);
 }
 
 // ------------------------------------------------------------ limits

@@ -55,7 +55,6 @@ bool HasTool(const char* tool) {
 }
 
 TEST(StickFileSystems, ACopiedFileKeepsItsLastWriteTimeAndIsEqualNextRun) {
-  if (OnWine()) GTEST_SKIP() << "FUSE mounts of the POSIX host";
   if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0) {
     GTEST_SKIP() << "FUSE mounts need root and /dev/fuse";
   }
@@ -140,6 +139,37 @@ TEST(StickFileSystems, FilesFromAStickWithoutUnixBitsGetTheUsualBits) {
     ++tested;
   }
   if (tested == 0) GTEST_SKIP() << "none of fusefat, exfat-fuse, ntfs-3g is installed";
+}
+
+// The program's temporary has a short name of its own: a name that takes
+// most of what exFAT allows is copied as it is.
+TEST(StickFileSystems, ANameOf253BytesOfCjkIsCopiedOntoExFat) {
+  if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0) {
+    GTEST_SKIP() << "FUSE mounts need root and /dev/fuse";
+  }
+  if (!HasTool("mkfs.exfat") || !HasTool("mount.exfat-fuse")) GTEST_SKIP() << "no exfat-fuse";
+  const StickFormat exfat = {"exFAT through exfat-fuse", "mkfs.exfat \"$1\"",
+                             "d=$(losetup -f --show \"$1\") && mount.exfat-fuse \"$d\" \"$2\""};
+  Sandbox box;
+  fs::path internal = box.Drive('C') / "Docs";
+  FuseStick stick(box, exfat);
+  ASSERT_TRUE(stick.failure.empty()) << stick.failure;
+  fs::path extra = stick.folder / "Docs";
+  fs::create_directories(extra);
+  std::string name;
+  for (int i = 0; i < 83; ++i) name += "\xe6\x96\x87";  // 文
+  name += ".txt";
+  ASSERT_EQ(name.size(), 253u);
+  Put(internal / name, "a long name", baseTime + 60);
+  auto copied = e2e::Run(box, {"E:\\Docs"}, "SCM\n\n");
+  EXPECT_EQ(copied.output.find("NB:"), std::string::npos) << copied.output;
+  ASSERT_TRUE(stick.Remount());
+  EXPECT_EQ(ReadFile(extra / name), "a long name");
+  EXPECT_EQ(Modified(extra / name), baseTime + 60);
+  auto again = e2e::Run(box, {"E:\\Docs"}, "S\n");
+  auto lines = again.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "1 equal files in both folders,"), lines.end())
+      << again.output;
 }
 
 }  // namespace

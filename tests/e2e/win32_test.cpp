@@ -118,6 +118,34 @@ TEST(WineConsole, CtrlCAtTheMenuEndsTheRunWithTheLogWritten) {
   EXPECT_NE(ReadFile(log).find("RECYCLE: C:\\Docs\\kept.txt : "), std::string::npos);
 }
 
+TEST(WineConsole, EscAfterAFailedCopyLogsTheFailureBeforeTheRunEnds) {
+  if (!OnWine()) GTEST_SKIP() << "the Windows console runs under Wine only";
+  Sandbox box;
+  fs::path extra = box.Drive('E') / "Docs";
+  WriteFile(box.Drive('C') / "Docs" / "p" / "f.txt", "f");
+  WriteFile(extra / "p", "a file where the folder must go");  // the batch waits here
+  Put(box.Drive('C') / "Docs" / "g.txt", "new", newer);
+  Put(extra / "g.txt", "old");
+  const std::vector<KeysAfter> steps = {{"", "S"},
+                                        {"Write control symbols: ", "CM\r"},
+                                        {"Press ENTER to continue!", "\r\x1b"},
+                                        {"Press ENTER to close the program!", "\r"}};
+  auto result = RunInTerminal(box, {"E:\\Docs"}, steps, 40, 60);
+  EXPECT_EQ(result.status, 0);
+  std::string text = DrawnText(result.output);
+  size_t escape = text.find("ESCAPE");
+  ASSERT_NE(escape, std::string::npos) << text;
+  // The line is wider than the window: it wraps.
+  size_t logged =
+      text.find("NB: look the list of files that remained not deleted or copied", escape);
+  ASSERT_NE(logged, std::string::npos) << text;
+  EXPECT_NE(text.find("Press ENTER to close the program!", logged), std::string::npos) << text;
+  EXPECT_EQ(ReadFile(extra / "g.txt"), "old");
+  auto log = FileLines(box.Drive('E') / "Twinfodunprocessed.txt");
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_TRUE(log[2].starts_with("COPY C:\\Docs\\p\\f.txt : ")) << log[2];
+}
+
 TEST(Deletion, ARecycleBinThatCannotBeUsedKeepsTheFile) {
   Sandbox box;
   fs::create_directories(box.Drive('E') / "Docs");
