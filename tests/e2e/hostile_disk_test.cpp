@@ -223,7 +223,7 @@ TEST(SwappedDuringTheDeletion, AFolderAndALinkSwappedInALoopSendNoOutsideFileToT
     fs::remove(folder);
     fs::rename(moved, folder);
   }
-  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_TRUE(EndedOnItsOwn(result)) << result.errors;
   int trashed = 0;
   int outsideGone = 0;
   for (int i = 0; i < files; ++i) {
@@ -774,7 +774,8 @@ TEST(PairRoot, AnotherStickAtTheSamePlaceGetsNoCopyAndNoDeletion) {
         ASSERT_EQ(other.st_dev, scanned.st_dev);
       }
       ASSERT_EQ(other.st_ino, scanned.st_ino);
-      EXPECT_EQ(result.status, 0) << result.errors;
+      // The log finds no place either, so the run ends where it is written.
+      EXPECT_EQ(result.status, StoppedStatus()) << result.errors;
       EXPECT_TRUE(Has(result, action.failure)) << result.output;
       EXPECT_EQ(Names(docs.extra), std::vector<std::string>{"m.txt"});
       EXPECT_TRUE(fs::exists(docs.extra / "m.txt") &&
