@@ -189,8 +189,8 @@ TEST(Deletion, AFileSwappedForAFolderAtTheQuestionIsNotDeleted) {
   fs::path swapped = docs.internal / "a.txt";
   Put(swapped, "a");
   fs::create_directories(docs.extra);
-  // The saved list marks the moment after the scan; the next keys come only
-  // once the screen has been still a while.
+  // The saved list marks the moment after the scan; each key waits for the
+  // prompt that reads it.
   fs::path list = docs.box.Drive('E') / "list.txt";
   std::atomic<bool> done = false;
   std::thread swapper([&] {
@@ -199,8 +199,14 @@ TEST(Deletion, AFileSwappedForAFolderAtTheQuestionIsNotDeleted) {
     fs::remove(swapped);
     Put(swapped / "inside.txt", "inside");
   });
-  auto result =
-      RunInTerminal(docs.box, {"E:\\Docs"}, {"S", "S\r", "list\r", "CR\r", "d", "X\r", "\r"});
+  const std::vector<KeysAfter> steps = {{"", "S"},
+                                        {"Write control symbols: ", "S\r"},
+                                        {"please write a name for the list file: ", "list\r"},
+                                        {"Write control symbols: ", "CR\r"},
+                                        {"d, r, a or x? ", "d"},
+                                        {"Write control symbols: ", "X\r"},
+                                        {"press ENTER!", "\r", 0, 100, true}};
+  auto result = RunInTerminal(docs.box, {"E:\\Docs"}, steps, 40, 60);
   done = true;
   swapper.join();
   std::string text = DrawnText(result.output);
