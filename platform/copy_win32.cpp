@@ -241,11 +241,17 @@ bool WaitingCopiesAreMany() {
   return false;
 }
 
+std::vector<UnnamedCopy> FailedWaitingCopies() {
+  return {};
+}
+
 std::vector<UnnamedCopy> NameWaitingCopies() {
   return {};
 }
 
-void DropWaitingCopies() {}
+std::vector<UnnamedCopy> DropWaitingCopies() {
+  return {};
+}
 
 bool FlushCopies() {
   // The names and times of the copies: a folder's handle flushes its entries
