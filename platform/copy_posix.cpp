@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -473,13 +474,22 @@ bool SameTime(const struct statx_timestamp& a, const struct statx_timestamp& b) 
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// Whether the time is far from now, which a time set anew cannot be taken for.
+bool FarFromNow(const struct statx_timestamp& time) {
+  constexpr int64_t farSeconds = 60;
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - time.tv_sec > farSeconds || time.tv_sec - now.tv_sec > farSeconds;
+}
+
 // The time is set on the final name again where a rename sets it anew
 // (fusefat does). Whether it does is seen at the first copy named on the
-// disk, by the name's time against the temporary's, kept.
+// disk whose time is far from now, by the name's time against the
+// temporary's, kept.
 bool SetTimesAfterRename(int folder, const std::string& name, const struct stat& status,
                          NamingWays& ways, const struct statx_timestamp* kept) {
   if (ways.renameKeepsTime == Answer::Yes) return true;
-  if (ways.renameKeepsTime == Answer::Unknown && kept != nullptr) {
+  if (ways.renameKeepsTime == Answer::Unknown && kept != nullptr && FarFromNow(*kept)) {
     struct statx named;
     if (statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_MTIME,
               &named) != 0) {
