@@ -72,7 +72,8 @@ void PairCaseTwins(const RunRecord& run, const PartnerIndex& index, std::vector<
     for (uint32_t row : key.internalRows) internalNames.push_back(run.internalFiles[row].relPath);
     for (uint32_t row : key.extraRows) extraNames.push_back(run.extraFiles[row].relPath);
     const std::vector<int64_t> chosen = PairNamesOfOneKey(internalNames, extraNames);
-    CaseTwinsLeftOut files{run.extraFiles[key.firstExtra].pairNo, {}, {}};
+    CaseTwinsLeftOut files{
+        .pairNo = run.extraFiles[key.firstExtra].pairNo, .internalPaths = {}, .extraPaths = {}};
     std::vector<bool> paired(extraNames.size(), false);
     for (size_t i = 0; i < chosen.size(); ++i) {
       if (chosen[i] < 0) {
