@@ -72,13 +72,23 @@ void CheckRules(const ExclusionRules& rules) {
   }
 }
 
+// Each effect once, though several kinds may have it.
+bool FirstOfItsEffect(size_t k) {
+  for (size_t j = 0; j < k; ++j) {
+    if (ruleKinds[j].effect == ruleKinds[k].effect) return false;
+  }
+  return true;
+}
+
 void CheckCaseIgnored(const std::vector<std::string>& names, const ExclusionRules& rules) {
   for (size_t i = 0; i < std::min(names.size(), namesChecked); ++i) {
     const std::string& name = names[i];
-    for (const RuleKind& kind : ruleKinds) {
-      bool hit = HasEffect(kind.effect, name, rules);
-      Check(HasEffect(kind.effect, LowerCased(name), rules) == hit &&
-                HasEffect(kind.effect, UpperCased(name), rules) == hit,
+    for (size_t k = 0; k < kindCount; ++k) {
+      if (!FirstOfItsEffect(k)) continue;
+      const RuleEffect effect = ruleKinds[k].effect;
+      bool hit = HasEffect(effect, name, rules);
+      Check(HasEffect(effect, LowerCased(name), rules) == hit &&
+                HasEffect(effect, UpperCased(name), rules) == hit,
             "matching ignores case");
     }
   }
