@@ -39,11 +39,18 @@ class ScanTest : public testing::Test {
   std::string base;
 };
 
+FolderPair Pair(const std::string& internalRoot, const std::string& extraRoot) {
+  return {.internalRoot = internalRoot,
+          .extraRoot = extraRoot,
+          .internalIdentity = {},
+          .extraIdentity = {}};
+}
+
 RunRecord RunOver(const std::vector<std::string>& extraRoots) {
   RunRecord run;
   run.includeSubfolders = true;
   ReadRuleLines({".tmp"}, run.exclusionRules);
-  for (const std::string& root : extraRoots) run.folderPairTable.push_back({"", root, {}, {}});
+  for (const std::string& root : extraRoots) run.folderPairTable.push_back(Pair("", root));
   return run;
 }
 
@@ -59,7 +66,7 @@ std::vector<std::string> RelPaths(const std::vector<FileEntry>& table, int32_t p
 TEST_F(ScanTest, FilesBelowTheRootGetTheirPathBelowItAndTheirPair) {
   RunRecord run = RunOver({Folder("one", {"a.txt", "sub/b.txt", "sub/deeper/c.txt", "x.tmp"}),
                            Folder("two", {"a.txt"})});
-  run.extraFiles = {FileEntry{"\\left over", 1, 0, 1, false}};
+  run.extraFiles = {FileEntry{.relPath = "\\left over", .size = 1, .pairNo = 1}};
   ASSERT_TRUE(FillSideTable(Side::Extra, run).withinLimit);
   EXPECT_EQ(RelPaths(run.extraFiles, 1),
             (std::vector<std::string>{"\\a.txt", "\\sub\\b.txt", "\\sub\\deeper\\c.txt"}));
@@ -78,7 +85,7 @@ TEST_F(ScanTest, WithoutSubfoldersOnlyTheRootsOwnFilesCount) {
 
 TEST_F(ScanTest, TheInternalSideFillsInternalFilesFromTheInternalRoots) {
   RunRecord run;
-  run.folderPairTable = {{Folder("internal", {"i.txt"}), Folder("extra", {"e.txt"}), {}, {}}};
+  run.folderPairTable = {Pair(Folder("internal", {"i.txt"}), Folder("extra", {"e.txt"}))};
   ASSERT_TRUE(FillSideTable(Side::Internal, run).withinLimit);
   EXPECT_EQ(RelPaths(run.internalFiles, 1), (std::vector<std::string>{"\\i.txt"}));
   EXPECT_TRUE(run.extraFiles.empty());
@@ -117,9 +124,9 @@ TEST_F(ScanTest, APairWhoseWalkMeetsTheOtherRootLeavesNoRowOnEitherSide) {
   const std::string same = Folder("same", {"s.txt"});
   RunRecord run;
   run.includeSubfolders = true;
-  run.folderPairTable = {{outer + "\\sub", outer, {}, {}},
-                         {Folder("left", {"l.txt"}), Folder("right", {"r.txt"}), {}, {}},
-                         {same, same, {}, {}}};
+  run.folderPairTable = {Pair(outer + "\\sub", outer),
+                         Pair(Folder("left", {"l.txt"}), Folder("right", {"r.txt"})),
+                         Pair(same, same)};
   SideScan extra = FillSideTable(Side::Extra, run);
   SideScan internal = FillSideTable(Side::Internal, run);
   auto pairsOf = [](const SideScan& scan) {
