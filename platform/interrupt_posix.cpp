@@ -1,15 +1,19 @@
 #include <signal.h>
 
+#include <atomic>
 #include <initializer_list>
 
 #include "platform/interrupt.h"
 
 namespace {
 
-volatile sig_atomic_t interrupted = 0;
+// Read by the scan's walkers in other threads: a lock-free atomic is safe
+// both in the signal handler and across threads.
+std::atomic<int> interrupted{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void NoteInterruption(int) {
-  interrupted = 1;
+  interrupted.store(1, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -26,5 +30,5 @@ void WatchInterruptions() {
 }
 
 bool Interrupted() {
-  return interrupted != 0;
+  return interrupted.load(std::memory_order_relaxed) != 0;
 }
