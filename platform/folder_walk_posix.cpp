@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstddef>
 #include <utility>
 
 #include "platform/drives_posix.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-// The walks of both sides at once (up to eight) stay far below the usual limit
-// of 1024 open files, however deep the trees.
+// The scan's walkers of both sides (up to 24) and the walks waiting for them
+// stay below the usual limit of 1024 open files, however deep the trees.
 constexpr size_t openFoldersPerWalk = 32;
 // The deepest open folders are those the walk needs next.
 constexpr size_t keptDeepest = 16;
@@ -84,6 +85,17 @@ bool ListWalkFolder(FolderWalk& walk, std::vector<FolderEntry>& entries) {
   CloseFrom(walk, std::max<size_t>(level, 1));
   if (!OpenDownTo(walk, level)) return false;
   return ListOpenFolder(static_cast<int>(walk.handles.back().handle), entries);
+}
+
+bool SplitWalk(FolderWalk& walk, size_t level, FolderWalk& above) {
+  auto open = std::find_if(walk.handles.begin(), walk.handles.end(),
+                           [&](const OpenWalkFolder& folder) { return folder.level == level; });
+  if (open == walk.handles.end()) return false;
+  int own = fcntl(static_cast<int>(open->handle), F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return false;
+  const auto names = static_cast<std::ptrdiff_t>(level);
+  above = {walk.root, {walk.names.begin(), walk.names.begin() + names}, {{level, own}}};
+  return true;
 }
 
 void EndWalk(FolderWalk& walk) {
