@@ -37,10 +37,13 @@ constexpr const char* leftOutNotice =
 constexpr std::string_view driveRootTrash[] = {"$RECYCLE.BIN", "SYSTEM VOLUME INFORMATION",
                                                ".TRASH"};
 constexpr std::string_view trashOfUser = ".TRASH-";
-// Blocks double from the first to the largest: a walk of a few files takes
-// little, and a large one few blocks.
+// Blocks of the side's path store double from the first to the largest: a
+// scan of a few files takes little, and a large one few blocks. Each walker
+// writes into slabs of them, which double likewise, so that what the walkers
+// leave unused at the end stays small.
 constexpr size_t firstPathBlock = size_t{1} << 12;
 constexpr size_t largestPathBlock = size_t{1} << 20;
+constexpr size_t largestPathSlab = size_t{1} << 16;
 // A walk's first chunk of kept rows is small, so the many short walks of a
 // side split again and again cost little; chunks double up to the largest.
 constexpr size_t firstRowChunk = 64;
@@ -58,12 +61,20 @@ constexpr size_t listedPerSplitDepth = 8;
 
 struct ScanWalk;
 
+// A walker's part of a block of the side's path store.
+struct PathSlab {
+  char* next = nullptr;  // the first free byte
+  size_t free = 0;       // bytes left
+  size_t taken = 0;      // slabs so far
+};
+
 // What the walks of one side share.
 struct SideShare {
   const RunRecord& run;
   const std::atomic<bool>* abandon;
   int limit;
   std::vector<FileEntry>& table;
+  PathStore& paths;  // under the lock
   SideScan& found;
   std::atomic<int> accepted{0};  // files of the side so far, every walk's together
   std::atomic<bool> within{true};
@@ -79,9 +90,9 @@ struct SideShare {
   // every pair in turn; the rows and findings of those before the head are in
   // the table and found already.
   std::unique_ptr<ScanWalk> first{};
-  std::deque<ScanWalk*> waiting{};      // handed out, not yet taken by a walker
-  std::deque<PathStore> walkerPaths{};  // one store per walker
-  std::vector<std::thread> walkers{};   // besides the side's own thread
+  std::deque<ScanWalk*> waiting{};     // handed out, not yet taken by a walker
+  std::deque<PathSlab> slabs{};        // one per walker
+  std::vector<std::thread> walkers{};  // besides the side's own thread
   size_t busy = 0;
   size_t idle = 0;
 };
@@ -109,9 +120,9 @@ struct ScanWalk {
   bool listed = false;      // the current folder's files are in
   size_t pendingNames = 0;  // the subfolders still to visit, all of pending's together
   size_t listedSinceSplit = 0;
-  PathStore* paths = nullptr;  // the store of the walker that runs the walk
-  bool straight = false;       // rows go into the side table, not into chunks
-  bool done = false;           // under the side's lock
+  PathSlab* slab = nullptr;  // of the walker that runs the walk
+  bool straight = false;     // rows go into the side table, not into chunks
+  bool done = false;         // under the side's lock
   // Rows kept until the walk may join, in chunks, each freed as soon as it
   // joins, where a growing vector would hold up to twice its rows at its peak.
   std::vector<std::vector<FileEntry>> rows{};
@@ -145,22 +156,37 @@ const char* ScanningLine(Side side, bool folderPairMode) {
   return folderPairMode ? "Scanning folder 1 ..." : "Scanning internal disk ...";
 }
 
-// The folder, a backslash and the name, kept in the store.
-std::string_view StorePath(PathStore& store, std::string_view folder, std::string_view name) {
-  const size_t length = folder.size() + 1 + name.size();
+// Room of at least the length in the side's path store for a walker's paths.
+void TakeSlab(SideShare& side, PathSlab& slab, size_t length) {
+  const size_t size = std::max(
+      std::min(firstPathBlock << std::min<size_t>(slab.taken++, 4), largestPathSlab), length);
+  std::lock_guard lock(side.lock);
+  PathStore& store = side.paths;
   if (store.free < length) {
     const size_t doubled = firstPathBlock << std::min<size_t>(store.blocks.size(), 8);
-    const size_t size = std::max(std::min(doubled, largestPathBlock), length);
-    store.blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+    const size_t block = std::max(std::min(doubled, largestPathBlock), size);
+    store.blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
     store.next = store.blocks.back().get();
-    store.free = size;
+    store.free = block;
   }
-  char* start = store.next;
+  // The end of a block too short for a whole slab still serves this one.
+  slab.next = store.next;
+  slab.free = std::min(size, store.free);
+  store.next += slab.free;
+  store.free -= slab.free;
+}
+
+// The folder, a backslash and the name, kept in the side's path store.
+std::string_view StorePath(ScanWalk& walk, std::string_view folder, std::string_view name) {
+  PathSlab& slab = *walk.slab;
+  const size_t length = folder.size() + 1 + name.size();
+  if (slab.free < length) TakeSlab(walk.side, slab, length);
+  char* start = slab.next;
   std::memcpy(start, folder.data(), folder.size());
   start[folder.size()] = '\\';
   std::memcpy(start + folder.size() + 1, name.data(), name.size());
-  store.next += length;
-  store.free -= length;
+  slab.next += length;
+  slab.free -= length;
   return {start, length};
 }
 
@@ -194,7 +220,7 @@ bool AddFile(ScanWalk& walk, const FolderEntry& entry) {
     rows = &walk.rows.back();
   }
   FileEntry& file = rows->emplace_back();
-  file.relPath = StorePath(*walk.paths, walk.relFolder, entry.name);
+  file.relPath = StorePath(walk, walk.relFolder, entry.name);
   file.size = entry.size;
   file.age = DayNumber(entry.lastWrite);
   file.pairNo = walk.pairNo;
@@ -254,15 +280,15 @@ void CountOpenings(SideShare& side) {
                       std::memory_order_relaxed);
 }
 
-void RunWalkers(SideShare& side, PathStore& paths);
+void RunWalkers(SideShare& side, PathSlab& slab);
 
 // One more walker for the side, with a path store of its own. Under the
 // side's lock. False when no thread can be had: the walkers already there
 // then take the waiting walks in turn.
 bool StartWalker(SideShare& side) {
-  PathStore& paths = side.walkerPaths.emplace_back();
+  PathSlab& slab = side.slabs.emplace_back();
   try {
-    side.walkers.emplace_back([&side, &paths] { RunWalkers(side, paths); });
+    side.walkers.emplace_back([&side, &slab] { RunWalkers(side, slab); });
   } catch (const std::system_error&) {
     return false;
   }
@@ -382,7 +408,7 @@ void FinishWalk(ScanWalk& walk) {
 
 // One walker: takes the waiting walks, the earliest handed out first, until
 // every walk of the side is done.
-void RunWalkers(SideShare& side, PathStore& paths) {
+void RunWalkers(SideShare& side, PathSlab& slab) {
   std::unique_lock lock(side.lock);
   for (;;) {
     if (!side.waiting.empty()) {
@@ -391,7 +417,7 @@ void RunWalkers(SideShare& side, PathStore& paths) {
       ++side.busy;
       CountOpenings(side);
       lock.unlock();
-      walk.paths = &paths;
+      walk.slab = &slab;
       if (!ScanTree(walk)) side.within.store(false, std::memory_order_relaxed);
       EndWalk(walk.folders);
       walk.folders = {};
@@ -426,7 +452,12 @@ SideScan FillSideTable(Side side, RunRecord& run, int limit, const std::atomic<b
   // of the walk that writes straight into it never move.
   table.reserve(static_cast<size_t>(limit));
   SideScan found;
-  SideShare share{.run = run, .abandon = abandon, .limit = limit, .table = table, .found = found};
+  SideShare share{.run = run,
+                  .abandon = abandon,
+                  .limit = limit,
+                  .table = table,
+                  .paths = paths,
+                  .found = found};
   // Every pair's root is a walk of its own, in pair order, so the rows stand
   // grouped by pair; walks split from them take their place within.
   ScanWalk* last = nullptr;
@@ -448,18 +479,14 @@ SideScan FillSideTable(Side side, RunRecord& run, int limit, const std::atomic<b
   {
     std::lock_guard lock(share.lock);
     // The side's own thread walks too; every further pair has a walker ready.
-    share.walkerPaths.emplace_back();
+    share.slabs.emplace_back();
     while (share.walkers.size() + 1 < std::min(share.waiting.size(), walkersPerSide) &&
            StartWalker(share)) {
     }
     CountOpenings(share);
   }
-  RunWalkers(share, share.walkerPaths.front());
+  RunWalkers(share, share.slabs.front());
   for (std::thread& walker : share.walkers) walker.join();
-  // The rows point into the blocks, which move whole.
-  for (PathStore& store : share.walkerPaths) {
-    for (auto& block : store.blocks) paths.blocks.push_back(std::move(block));
-  }
   found.withinLimit = share.within.load() && share.accepted.load() <= limit;
   return found;
 }
