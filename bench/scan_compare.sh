@@ -76,19 +76,21 @@ hyperfine --style basic --warmup 1 --runs 3 --export-json "$work/slow.json" \
   -n slow "$(slowBelow "$work/large/extra/Data")" -n slowBoth "$(slowBelow "$work/large/")" \
   "${otherSlow[@]}" >&2
 
-peakKilobytes() {  # folder: the median of five runs
+peakKilobytes() {  # folder [program]: the median of five runs
   for _ in 1 2 3 4 5; do
-    /usr/bin/time -f %M sh -c "$(programRun "$1")" 2>&1 >/dev/null | tail -1
+    /usr/bin/time -f %M sh -c "$(programRun "$1" "" "${2:-}")" 2>&1 >/dev/null | tail -1
   done | sort -n | sed -n 3p
 }
 largePeak="$(peakKilobytes "$work/large")"
 smallPeak="$(peakKilobytes "$work/small")"
+otherPeak=0
+[ -n "${COMPARE_WITH:-}" ] && otherPeak="$(peakKilobytes "$work/large" "$COMPARE_WITH")"
 
 echo "cores                 $(nproc)"
 python3 - "$work/times.json" "$work/slow.json" "$count" "$baseCount" "$largePeak" "$smallPeak" \
-  "$folders" <<'PY'
+  "$folders" "$otherPeak" <<'PY'
 import json, sys
-times, slow, count, base, large, small, folders = *sys.argv[1:3], *map(int, sys.argv[3:])
+times, slow, count, base, large, small, folders, otherPeak = *sys.argv[1:3], *map(int, sys.argv[3:])
 medians = {r["command"]: r["median"] for r in json.load(open(times))["results"]}
 program, find, finds = medians["twinfold"], medians["find"], medians["finds"]
 slowMedians = {r["command"]: r["median"] for r in json.load(open(slow))["results"]}
@@ -111,4 +113,5 @@ if "other" in medians:
     print(f"other build           {other:.3f} s  (twinfold / other {program / other:.2f})")
     print(f"other, slow extra     {otherSlow:.3f} s  (twinfold / other {slowProgram / otherSlow:.2f})")
     print(f"other, both slow      {otherBoth:.3f} s  (twinfold / other {slowBoth / otherBoth:.2f})")
+    print(f"other, peak memory    {otherPeak} KB  ({otherPeak * 1024 / scanned:.0f} bytes a scanned file)")
 PY

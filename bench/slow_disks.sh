@@ -84,6 +84,7 @@ _network_port() {  # round trip in ms, 0 for none
   networkPort="$sshdPort"
   [ "$1" = 0 ] && return 0
   local portFile="$_slow_disks_state/relay.${#_slow_disks_pids[@]}"
+  : >"$portFile"
   python3 "$(dirname "${BASH_SOURCE[0]}")/delay_relay.py" "$sshdPort" "$1" >"$portFile" &
   _slow_disks_pids+=($!)
   for _ in $(seq 50); do
