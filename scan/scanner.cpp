@@ -44,8 +44,8 @@ constexpr std::string_view trashOfUser = ".TRASH-";
 constexpr size_t firstPathBlock = size_t{1} << 12;
 constexpr size_t largestPathBlock = size_t{1} << 20;
 constexpr size_t largestPathSlab = size_t{1} << 16;
-// A walk's first chunk of kept rows is small, so the many short walks of a
-// side split again and again cost little; chunks double up to the largest.
+// A walk's first chunk of kept rows is small, as most walks split off are
+// short; chunks double up to the largest.
 constexpr size_t firstRowChunk = 64;
 constexpr size_t largestRowChunk = 4096;
 // Walkers of one side at most: on a network or FUSE disk each listing and
