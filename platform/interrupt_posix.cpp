@@ -1,5 +1,7 @@
 #include <signal.h>
 
+#include <atomic>
+
 #include "platform/interrupt.h"
 #include "platform/interrupt_posix.h"
 
@@ -7,11 +9,15 @@ namespace {
 
 constexpr int watchedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// The first signal that came; 0 before any.
-volatile sig_atomic_t interruption = 0;
+// The first signal that came; 0 before any. Read by the scan's walkers in
+// other threads: a lock-free atomic is safe both in the signal handler and
+// across threads.
+std::atomic<int> interruption{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void NoteInterruption(int signalNumber) {
-  if (interruption == 0) interruption = signalNumber;
+  int none = 0;
+  interruption.compare_exchange_strong(none, signalNumber, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -30,9 +36,9 @@ void WatchInterruptions() {
 }
 
 bool Interrupted() {
-  return interruption != 0;
+  return interruption.load(std::memory_order_relaxed) != 0;
 }
 
 int InterruptionSignal() {
-  return interruption;
+  return interruption.load(std::memory_order_relaxed);
 }
