@@ -13,47 +13,111 @@ namespace {
 
 constexpr std::size_t menuTextLimit = 99;
 
-// What a command needs before the menu offers and performs it.
-enum class Need { UnsavedLists, CopyToExtra, CopyToInternal, DeleteInternal, DeleteExtra, Nothing };
+// What the offers rest on: the result lists, and whether S has run.
+struct Menu {
+  RunRecord& run;
+  bool listsSaved = false;
+};
 
-// The menu line is the symbol followed by its text. pairSymbol and pairText
-// are the forms shown in folder-pair mode, both empty for a command shown the
-// same in both modes.
+// The offer rules, one per flag of the menu; a command is performed only
+// while its rule holds.
+bool CanSave(const Menu& menu) {
+  return !menu.listsSaved;
+}
+bool CanCopyToExtra(const Menu& menu) {
+  const ResultLists& lists = menu.run.resultLists;
+  return !lists.newInternal.empty() || !lists.updatedInternal.empty();
+}
+bool CanCopyToInternal(const Menu& menu) {
+  const ResultLists& lists = menu.run.resultLists;
+  return !lists.newExtra.empty() || !lists.updatedExtra.empty();
+}
+bool CanDeleteInternal(const Menu& menu) {
+  return !menu.run.resultLists.newInternal.empty();
+}
+bool CanDeleteExtra(const Menu& menu) {
+  return !menu.run.resultLists.newExtra.empty();
+}
+bool Always(const Menu&) {
+  return true;
+}
+
+// One row per command, in the order the menu shows them. The line is the
+// symbol followed by its text; pairSymbol and pairText are the forms of
+// folder-pair mode, both empty for a command shown the same in both modes.
 struct MenuCommand {
   std::string_view symbol;  // the letter form, accepted in both modes
   std::string_view pairSymbol;
   std::string_view text;
   std::string_view pairText;
-  Need need;
-  void (*perform)(RunRecord& run, MenuOffers& offers);  // null for X, which ends the menu
+  bool (*offered)(const Menu& menu);
+  // A copy or deletion: while one is offered the menu goes on. A pending S
+  // alone does not hold it open.
+  bool keepsMenuOpen;
+  void (*perform)(Menu& menu);  // null for X, which ends the menu
 };
 
-// One row per command, in the order the menu shows them.
 constexpr MenuCommand menuCommands[] = {
-    {"S", "", " save full list of new and updated files into a text file,", "", Need::UnsavedLists,
-     [](RunRecord& run, MenuOffers& offers) {
-       SaveFileLists(run);
-       offers.canSave = false;
-     }},
-    {"CM", "12", " copy new and updated files from the internal disk to the extramemory,",
-     " copy new and updated files from the first folder into the second,", Need::CopyToExtra,
-     [](RunRecord& run, MenuOffers&) { RunCopyBatch(CopyDirection::ToExtra, run); }},
-    {"MC", "21", " copy new and updated files from the extramemory to the internal disk,",
-     " copy new and updated files from the second folder into the first,", Need::CopyToInternal,
-     [](RunRecord& run, MenuOffers&) { RunCopyBatch(CopyDirection::ToInternal, run); }},
-    {"CR", "1R", " delete unpaired files from the internal disk to the Recycle Bin,",
-     " delete unpaired files from the first folder to the Recycle Bin,", Need::DeleteInternal,
-     [](RunRecord& run, MenuOffers&) { RunDeletion(Side::Internal, true, run); }},
-    {"MR", "2R", " delete unpaired files from the extramemory to the Recycle Bin,",
-     " delete unpaired files from the second folder to the Recycle Bin,", Need::DeleteExtra,
-     [](RunRecord& run, MenuOffers&) { RunDeletion(Side::Extra, true, run); }},
-    {"C0", "1Z", " delete unpaired files from the internal disk finally,",
-     " delete unpaired files from the first folder finally,", Need::DeleteInternal,
-     [](RunRecord& run, MenuOffers&) { RunDeletion(Side::Internal, false, run); }},
-    {"M0", "2Z", " delete unpaired files from the extramemory finally,",
-     " delete unpaired files from the second folder finally,", Need::DeleteExtra,
-     [](RunRecord& run, MenuOffers&) { RunDeletion(Side::Extra, false, run); }},
-    {"X", "", " finish and close the program.", "", Need::Nothing, nullptr},
+    {.symbol = "S",
+     .pairSymbol = "",
+     .text = " save full list of new and updated files into a text file,",
+     .pairText = "",
+     .offered = CanSave,
+     .keepsMenuOpen = false,
+     .perform =
+         [](Menu& menu) {
+           SaveFileLists(menu.run);
+           menu.listsSaved = true;
+         }},
+    {.symbol = "CM",
+     .pairSymbol = "12",
+     .text = " copy new and updated files from the internal disk to the extramemory,",
+     .pairText = " copy new and updated files from the first folder into the second,",
+     .offered = CanCopyToExtra,
+     .keepsMenuOpen = true,
+     .perform = [](Menu& menu) { RunCopyBatch(CopyDirection::ToExtra, menu.run); }},
+    {.symbol = "MC",
+     .pairSymbol = "21",
+     .text = " copy new and updated files from the extramemory to the internal disk,",
+     .pairText = " copy new and updated files from the second folder into the first,",
+     .offered = CanCopyToInternal,
+     .keepsMenuOpen = true,
+     .perform = [](Menu& menu) { RunCopyBatch(CopyDirection::ToInternal, menu.run); }},
+    {.symbol = "CR",
+     .pairSymbol = "1R",
+     .text = " delete unpaired files from the internal disk to the Recycle Bin,",
+     .pairText = " delete unpaired files from the first folder to the Recycle Bin,",
+     .offered = CanDeleteInternal,
+     .keepsMenuOpen = true,
+     .perform = [](Menu& menu) { RunDeletion(Side::Internal, true, menu.run); }},
+    {.symbol = "MR",
+     .pairSymbol = "2R",
+     .text = " delete unpaired files from the extramemory to the Recycle Bin,",
+     .pairText = " delete unpaired files from the second folder to the Recycle Bin,",
+     .offered = CanDeleteExtra,
+     .keepsMenuOpen = true,
+     .perform = [](Menu& menu) { RunDeletion(Side::Extra, true, menu.run); }},
+    {.symbol = "C0",
+     .pairSymbol = "1Z",
+     .text = " delete unpaired files from the internal disk finally,",
+     .pairText = " delete unpaired files from the first folder finally,",
+     .offered = CanDeleteInternal,
+     .keepsMenuOpen = true,
+     .perform = [](Menu& menu) { RunDeletion(Side::Internal, false, menu.run); }},
+    {.symbol = "M0",
+     .pairSymbol = "2Z",
+     .text = " delete unpaired files from the extramemory finally,",
+     .pairText = " delete unpaired files from the second folder finally,",
+     .offered = CanDeleteExtra,
+     .keepsMenuOpen = true,
+     .perform = [](Menu& menu) { RunDeletion(Side::Extra, false, menu.run); }},
+    {.symbol = "X",
+     .pairSymbol = "",
+     .text = " finish and close the program.",
+     .pairText = "",
+     .offered = Always,
+     .keepsMenuOpen = false,
+     .perform = nullptr},
 };
 
 const MenuCommand* FindCommand(std::string_view symbol) {
@@ -63,41 +127,19 @@ const MenuCommand* FindCommand(std::string_view symbol) {
   return nullptr;
 }
 
-void WorkOutActions(MenuOffers& offers, const ResultLists& lists) {
-  offers.canCopyToExtra = !lists.newInternal.empty() || !lists.updatedInternal.empty();
-  offers.canCopyToInternal = !lists.newExtra.empty() || !lists.updatedExtra.empty();
-  offers.canDeleteInternal = !lists.newInternal.empty();
-  offers.canDeleteExtra = !lists.newExtra.empty();
-}
-
-bool AnyAction(const MenuOffers& offers) {
-  return offers.canCopyToExtra || offers.canCopyToInternal || offers.canDeleteInternal ||
-         offers.canDeleteExtra;
-}
-
-bool Offered(const MenuOffers& offers, Need need) {
-  switch (need) {
-    case Need::UnsavedLists:
-      return offers.canSave;
-    case Need::CopyToExtra:
-      return offers.canCopyToExtra;
-    case Need::CopyToInternal:
-      return offers.canCopyToInternal;
-    case Need::DeleteInternal:
-      return offers.canDeleteInternal;
-    case Need::DeleteExtra:
-      return offers.canDeleteExtra;
-    case Need::Nothing:
-      return true;
+// Something is left to copy or delete.
+bool KeepsMenuOpen(const Menu& menu) {
+  for (const MenuCommand& command : menuCommands) {
+    if (command.keepsMenuOpen && command.offered(menu)) return true;
   }
   return false;
 }
 
-void DrawMenu(const MenuOffers& offers, bool folderPairMode) {
+void DrawMenu(const Menu& menu) {
   WriteLine("Control symbols:");
   for (const MenuCommand& command : menuCommands) {
-    if (!Offered(offers, command.need)) continue;
-    const bool pairForm = folderPairMode && !command.pairSymbol.empty();
+    if (!command.offered(menu)) continue;
+    const bool pairForm = menu.run.folderPairMode && !command.pairSymbol.empty();
     const std::string text = std::string(pairForm ? command.pairSymbol : command.symbol) +
                              std::string(pairForm ? command.pairText : command.text);
     if (command.symbol.size() == 1) {
@@ -164,17 +206,15 @@ bool IsMenuSymbol(std::string_view symbol) {
 }
 
 void RunCommandMenu(RunRecord& run) {
-  MenuOffers offers;
-  WorkOutActions(offers, run.resultLists);
-  offers.canSave = offers.canCopyToExtra || offers.canCopyToInternal;
-  if (!offers.canSave) return;
+  Menu menu{.run = run};
+  // Nothing to copy, and so nothing to delete: no menu.
+  if (!KeepsMenuOpen(menu)) return;
   // X ends the menu, and so does an action that leaves nothing to copy or delete.
   bool finished = false;
   while (!finished) {
-    DrawMenu(offers, run.folderPairMode);
+    DrawMenu(menu);
     const MenuCommand& command = ReadCommand(run.folderPairMode);
-    if (command.perform != nullptr && Offered(offers, command.need)) command.perform(run, offers);
-    WorkOutActions(offers, run.resultLists);
-    finished = command.perform == nullptr || !AnyAction(offers);
+    if (command.perform != nullptr && command.offered(menu)) command.perform(menu);
+    finished = command.perform == nullptr || !KeepsMenuOpen(menu);
   }
 }

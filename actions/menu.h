@@ -5,14 +5,6 @@
 
 #include "pairing/run_record.h"
 
-struct MenuOffers {
-  bool canCopyToExtra = false;
-  bool canCopyToInternal = false;
-  bool canDeleteInternal = false;
-  bool canDeleteExtra = false;
-  bool canSave = false;
-};
-
 // The menu of control symbols: drawn, read and performed until X is typed or
 // nothing is left to copy or delete. Returns at once when no file can be
 // copied.

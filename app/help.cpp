@@ -10,18 +10,19 @@ namespace {
 // The date line and the empty line stand above the text.
 constexpr int linesAboveHelp = 2;
 
-// Lines 1 to lastLine of the text, each stretch in its colours.
+// Lines 1 to lastLine of the text, each in its colours; the colours change
+// only where a line's differ from those of the line above.
 void WriteHelpLines(int lastLine) {
-  for (const auto& stretch : helpStretches) {
-    if (stretch.firstLine > lastLine) break;
-    if (stretch.highlighted) {
-      UseHighlightColours();
-    } else {
-      UseNormalColours();
+  for (int line = 1; line <= lastLine && line <= helpLineCount; ++line) {
+    const HelpLine& help = helpLines[line - 1];
+    if (line == 1 || help.colours != helpLines[line - 2].colours) {
+      if (help.colours == HelpColours::Highlight) {
+        UseHighlightColours();
+      } else {
+        UseNormalColours();
+      }
     }
-    for (int line = stretch.firstLine; line <= stretch.lastLine && line <= lastLine; ++line) {
-      WriteLine(helpLines[line - 1]);
-    }
+    WriteLine(help.text);
   }
   UseNormalColours();
 }

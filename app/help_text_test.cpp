@@ -6,27 +6,19 @@ namespace {
 
 TEST(HelpText, FitsTheWindowAndRepeatsItsTopAtTheEnd) {
   for (int line = 1; line <= helpLineCount; ++line) {
-    EXPECT_LE(helpLines[line - 1].size(), 75u) << "line " << line;
+    EXPECT_LE(helpLines[line - 1].text.size(), 75u) << "line " << line;
   }
-  EXPECT_EQ(helpLines[1].size(), helpLines[0].size());
-  EXPECT_EQ(helpLines[121], helpLines[0]);
-  EXPECT_EQ(helpLines[122], helpLines[1]);
-  EXPECT_TRUE(helpLines[4].ends_with("with an external memory"));
+  EXPECT_EQ(helpLines[1].text.size(), helpLines[0].text.size());
+  EXPECT_EQ(helpLines[121].text, helpLines[0].text);
+  EXPECT_EQ(helpLines[122].text, helpLines[1].text);
+  EXPECT_TRUE(helpLines[4].text.ends_with("with an external memory"));
   for (int line : {4, 5}) {
-    EXPECT_TRUE(helpLines[line - 1].starts_with(" ") && helpLines[line - 1][1] != ' ') << line;
+    std::string_view text = helpLines[line - 1].text;
+    EXPECT_TRUE(text.starts_with(" ") && text[1] != ' ') << line;
   }
-  EXPECT_TRUE(helpLines[119].starts_with("   ") && helpLines[119][3] != ' ');
-  EXPECT_NE(helpLines[119].find("CopyFileEx"), std::string_view::npos);
-}
-
-TEST(HelpText, StretchesCoverEveryLineOnceInOrder) {
-  int next = 1;
-  for (const auto& stretch : helpStretches) {
-    EXPECT_EQ(stretch.firstLine, next);
-    EXPECT_LE(stretch.firstLine, stretch.lastLine);
-    next = stretch.lastLine + 1;
-  }
-  EXPECT_EQ(next, helpLineCount + 1);
+  std::string_view reference = helpLines[119].text;
+  EXPECT_TRUE(reference.starts_with("   ") && reference[3] != ' ');
+  EXPECT_NE(reference.find("CopyFileEx"), std::string_view::npos);
 }
 
 }  // namespace

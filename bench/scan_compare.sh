@@ -6,7 +6,8 @@
 #   bench/scan_compare.sh [N] [work folder]
 # N defaults to 200000. Without a work folder the trees go to a fresh temporary
 # folder that is removed at the end; a given one is reused when it already
-# holds trees of that N.
+# holds trees of that N. COMPARE_WITH=program times another build beside this
+# one in the same runs (time only), as "other".
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 count="${1:-200000}"
@@ -40,10 +41,15 @@ makeTrees "$work/small" "$baseCount"
 
 # One run: the subfolder question answered S; the end of input ends the run at
 # the first prompt after the lists.
-programRun() {  # folder [environment]
+programRun() {  # folder [environment [program]]
   echo "printf S | ${2:-} TWINFOLD_DRIVE_C='$1/internal' TWINFOLD_DRIVE_E='$1/extra'" \
-    "TWINFOLD_DOCUMENTS='$1/docs' '$program' 'E:\\Data' >/dev/null"
+    "TWINFOLD_DOCUMENTS='$1/docs' '${3:-$program}' 'E:\\Data' >/dev/null"
 }
+other=()
+otherSlow=()
+if [ -n "${COMPARE_WITH:-}" ]; then
+  other=(-n other "$(programRun "$work/large" "" "$COMPARE_WITH")")
+fi
 findOf() {  # trees
   echo "find $* -type f -printf '%s %T@ %P\n' >/dev/null"
 }
@@ -51,33 +57,40 @@ findRun="$(findOf "'$work/large/internal/Data'" "'$work/large/extra/Data'")"
 findsRun="$(findOf "'$work/large/internal/Data'") & $(findOf "'$work/large/extra/Data'"); wait"
 
 hyperfine --style basic --warmup 2 --runs "$runs" --export-json "$work/times.json" \
-  -n twinfold "$(programRun "$work/large")" -n find "$findRun" -n finds "$findsRun" >&2
+  -n twinfold "$(programRun "$work/large")" "${other[@]}" -n find "$findRun" -n finds "$findsRun" >&2
 
 # Slow sides: a preloaded shim delays every folder listing below the
 # extramemory tree, then below both trees. With the sides walked at once, the
 # second run takes little longer than the first.
 gcc -O2 -shared -fPIC -o "$work/slow_listing.so" "$top/bench/slow_listing.c" -ldl
 folders="$(find "$work/large/extra/Data" -type d | wc -l)"
-slowBelow() {  # tree
+slowBelow() {  # tree [program]
   programRun "$work/large" "LD_PRELOAD='$work/slow_listing.so' SLOW_LISTING_BELOW='$1' \
-    SLOW_LISTING_MICROSECONDS=1000"
+    SLOW_LISTING_MICROSECONDS=1000" "${2:-}"
 }
+if [ -n "${COMPARE_WITH:-}" ]; then
+  otherSlow=(-n otherSlow "$(slowBelow "$work/large/extra/Data" "$COMPARE_WITH")"
+    -n otherSlowBoth "$(slowBelow "$work/large/" "$COMPARE_WITH")")
+fi
 hyperfine --style basic --warmup 1 --runs 3 --export-json "$work/slow.json" \
-  -n slow "$(slowBelow "$work/large/extra/Data")" -n slowBoth "$(slowBelow "$work/large/")" >&2
+  -n slow "$(slowBelow "$work/large/extra/Data")" -n slowBoth "$(slowBelow "$work/large/")" \
+  "${otherSlow[@]}" >&2
 
-peakKilobytes() {  # folder: the median of five runs
+peakKilobytes() {  # folder [program]: the median of five runs
   for _ in 1 2 3 4 5; do
-    /usr/bin/time -f %M sh -c "$(programRun "$1")" 2>&1 >/dev/null | tail -1
+    /usr/bin/time -f %M sh -c "$(programRun "$1" "" "${2:-}")" 2>&1 >/dev/null | tail -1
   done | sort -n | sed -n 3p
 }
 largePeak="$(peakKilobytes "$work/large")"
 smallPeak="$(peakKilobytes "$work/small")"
+otherPeak=0
+[ -n "${COMPARE_WITH:-}" ] && otherPeak="$(peakKilobytes "$work/large" "$COMPARE_WITH")"
 
 echo "cores                 $(nproc)"
 python3 - "$work/times.json" "$work/slow.json" "$count" "$baseCount" "$largePeak" "$smallPeak" \
-  "$folders" <<'PY'
+  "$folders" "$otherPeak" <<'PY'
 import json, sys
-times, slow, count, base, large, small, folders = *sys.argv[1:3], *map(int, sys.argv[3:])
+times, slow, count, base, large, small, folders, otherPeak = *sys.argv[1:3], *map(int, sys.argv[3:])
 medians = {r["command"]: r["median"] for r in json.load(open(times))["results"]}
 program, find, finds = medians["twinfold"], medians["find"], medians["finds"]
 slowMedians = {r["command"]: r["median"] for r in json.load(open(slow))["results"]}
@@ -95,4 +108,10 @@ print(f"per scanned file      {large * 1024 / scanned:.0f} bytes, whole process 
 print(f"beyond the base run   {(large - small) * 1024 / (scanned - baseScanned):.0f} bytes")
 print(f"slow extramemory      {slowProgram:.3f} s  ({folders} folders a side x 1 ms = {floor:.3f} s)")
 print(f"both sides slow       {slowBoth:.3f} s  ({slowBoth / slowProgram:.2f} x one slow side)")
+if "other" in medians:
+    other, otherSlow, otherBoth = medians["other"], slowMedians["otherSlow"], slowMedians["otherSlowBoth"]
+    print(f"other build           {other:.3f} s  (twinfold / other {program / other:.2f})")
+    print(f"other, slow extra     {otherSlow:.3f} s  (twinfold / other {slowProgram / otherSlow:.2f})")
+    print(f"other, both slow      {otherBoth:.3f} s  (twinfold / other {slowBoth / otherBoth:.2f})")
+    print(f"other, peak memory    {otherPeak} KB  ({otherPeak * 1024 / scanned:.0f} bytes a scanned file)")
 PY

@@ -72,7 +72,8 @@ void PairCaseTwins(const RunRecord& run, const PartnerIndex& index, std::vector<
     for (uint32_t row : key.internalRows) internalNames.push_back(run.internalFiles[row].relPath);
     for (uint32_t row : key.extraRows) extraNames.push_back(run.extraFiles[row].relPath);
     const std::vector<int64_t> chosen = PairNamesOfOneKey(internalNames, extraNames);
-    CaseTwinsLeftOut files{run.extraFiles[key.firstExtra].pairNo, {}, {}};
+    CaseTwinsLeftOut files{
+        .pairNo = run.extraFiles[key.firstExtra].pairNo, .internalPaths = {}, .extraPaths = {}};
     std::vector<bool> paired(extraNames.size(), false);
     for (size_t i = 0; i < chosen.size(); ++i) {
       if (chosen[i] < 0) {
@@ -103,8 +104,15 @@ bool Append(std::vector<Entry>& list, Entry entry, int capacity) {
   return true;
 }
 
-bool Append(std::vector<ResultEntry>& list, const FileEntry& file, int capacity) {
-  return Append(list, ResultEntry{file.pairNo, std::string(file.relPath), file.size, {}}, capacity);
+// An entry of the file; an updated one names its partner on the other side.
+bool Append(std::vector<ResultEntry>& list, const FileEntry& file, int capacity,
+            std::string_view partnerPath = {}) {
+  return Append(list,
+                ResultEntry{.pairNo = file.pairNo,
+                            .relPath = std::string(file.relPath),
+                            .size = file.size,
+                            .partnerPath = std::string(partnerPath)},
+                capacity);
 }
 
 bool RecordPair(const FileEntry& internal, const FileEntry& extra, RunRecord& run, int capacity) {
@@ -114,17 +122,11 @@ bool RecordPair(const FileEntry& internal, const FileEntry& extra, RunRecord& ru
       ++lists.equalCount;
       return true;
     case PairOutcome::Conflict:
-      return Append(lists.conflicts, std::string(internal.relPath), capacity);
+      return Append(lists.conflicts, internal, capacity);
     case PairOutcome::UpdatedInternal:
-      return Append(lists.updatedInternal,
-                    ResultEntry{internal.pairNo, std::string(internal.relPath), internal.size,
-                                std::string(extra.relPath)},
-                    capacity);
+      return Append(lists.updatedInternal, internal, capacity, extra.relPath);
     case PairOutcome::UpdatedExtra:
-      return Append(lists.updatedExtra,
-                    ResultEntry{extra.pairNo, std::string(extra.relPath), extra.size,
-                                std::string(internal.relPath)},
-                    capacity);
+      return Append(lists.updatedExtra, extra, capacity, internal.relPath);
     case PairOutcome::NoList:
       return true;
   }

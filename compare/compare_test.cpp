@@ -272,9 +272,9 @@ TEST(CompareSides, CaseOutsideAsciiAndOtherPairsKeepFilesApart) {
 
 TEST(CompareSides, ListsKeepTableOrderAndCarryPairAndSize) {
   RunRecord run = Sides(
-      {File("\\n1", 0, 7, 1), File("\\u", 60, 8, 1), File("\\c", 0, 9, 1), File("\\e", 60, 10, 1),
+      {File("\\n1", 0, 7, 1), File("\\u", 60, 8, 1), File("\\c", 0, 9, 2), File("\\e", 60, 10, 1),
        File("\\n2", 0, 11, 2)},
-      {File("\\e", 0, 5, 1), File("\\x", 0, 4, 2), File("\\U", 0, 3, 1), File("\\C", 0, 2, 1)});
+      {File("\\e", 0, 5, 1), File("\\x", 0, 4, 2), File("\\U", 0, 3, 1), File("\\C", 0, 2, 2)});
   run.extraFiles[0].age += 1.0;  // a day newer
   CompareSides(run);
   const ResultLists& lists = run.resultLists;
@@ -284,7 +284,9 @@ TEST(CompareSides, ListsKeepTableOrderAndCarryPairAndSize) {
   EXPECT_EQ(Paths(lists.updatedInternal), (std::vector<std::string>{"\\u"}));
   EXPECT_EQ(Paths(lists.updatedExtra), (std::vector<std::string>{"\\e"}));
   EXPECT_EQ(lists.updatedExtra[0].size, 5u);
-  EXPECT_EQ(lists.conflicts, (std::vector<std::string>{"\\c"}));
+  EXPECT_EQ(Paths(lists.conflicts), (std::vector<std::string>{"\\c"}));
+  EXPECT_EQ(lists.conflicts[0].pairNo, 2);
+  EXPECT_EQ(lists.conflicts[0].size, 9u);
   EXPECT_EQ(Paths(lists.newExtra), (std::vector<std::string>{"\\x"}));
 }
 

@@ -13,7 +13,7 @@ constexpr const char* conflictFileName = "twinfoldproblematic.txt";
 }
 
 void WriteConflictReport(const RunRecord& run) {
-  const std::vector<std::string>& conflicts = run.resultLists.conflicts;
+  const std::vector<ResultEntry>& conflicts = run.resultLists.conflicts;
   if (conflicts.empty()) return;
   const std::string path = run.activeRoot + conflictFileName;
   const bool existed = IsExistingFile(path);
@@ -22,7 +22,8 @@ void WriteConflictReport(const RunRecord& run) {
   if (existed) block.emplace_back();
   block.push_back("Filesize conflicts " + DateTimeText(LocalNow()));
   block.emplace_back("Files in the associated folder:");
-  block.insert(block.end(), conflicts.begin(), conflicts.end());
+  // The file's lines name no pair: the relPath alone.
+  for (const ResultEntry& conflict : conflicts) block.push_back(conflict.relPath);
   if (!WriteOwnTextFile(run.activeRoot, run.activeRootIdentity, path, block,
                         existed ? WriteMode::Append : WriteMode::Create)) {
     EndRun();

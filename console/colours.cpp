@@ -5,8 +5,10 @@
 ColourScheme colourScheme;
 
 ColourScheme SchemeOfDay(bool sunday) {
-  if (sunday) return ColourScheme{0, 12, 5, 14};
-  return ColourScheme{15, 0, 14, 0};
+  if (sunday) {
+    return ColourScheme{.normalBack = 0, .normalFore = 12, .highlightBack = 5, .highlightFore = 14};
+  }
+  return ColourScheme{.normalBack = 15, .normalFore = 0, .highlightBack = 14, .highlightFore = 0};
 }
 
 uint8_t NormalAttribute(const ColourScheme& scheme) {

@@ -29,7 +29,7 @@ TEST(SchemeOfDay, OtherDaysAreBlackOnWhiteWithBlackOnYellow) {
 }
 
 TEST(NormalAttribute, PutsTheBackgroundInTheHighFourBits) {
-  EXPECT_EQ(NormalAttribute(ColourScheme{1, 2, 3, 4}), 0x12);
+  EXPECT_EQ(NormalAttribute(ColourScheme{.normalBack = 1, .normalFore = 2}), 0x12);
   EXPECT_EQ(NormalAttribute(SchemeOfDay(true)), 0x0C);
   EXPECT_EQ(NormalAttribute(SchemeOfDay(false)), 0xF0);
 }

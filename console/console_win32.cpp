@@ -277,8 +277,8 @@ void InitConsole() {
   }
   TakeStartState(buffer);
   bufferIsWindow = buffer.srWindow.Bottom - buffer.srWindow.Top + 1 >= buffer.dwSize.Y;
-  consoleWindow = ConsoleWindow{0, 0, static_cast<int16_t>(buffer.dwSize.X - 1),
-                                static_cast<int16_t>(buffer.dwSize.Y - 1)};
+  consoleWindow = ConsoleWindow{.right = static_cast<int16_t>(buffer.dwSize.X - 1),
+                                .bottom = static_cast<int16_t>(buffer.dwSize.Y - 1)};
   textAttribute = static_cast<uint8_t>(buffer.wAttributes);
 }
 
@@ -382,7 +382,7 @@ void SetWindowRect(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   SetConsoleWindowInfo(outputHandle, TRUE, &fitting);
   COORD size{static_cast<SHORT>(right + 1), std::max<SHORT>(info.dwSize.Y, bottom + 1)};
   if (SetConsoleScreenBufferSize(outputHandle, size)) {
-    consoleWindow = ConsoleWindow{0, 0, right, static_cast<int16_t>(size.Y - 1)};
+    consoleWindow = ConsoleWindow{.right = right, .bottom = static_cast<int16_t>(size.Y - 1)};
   }
   SMALL_RECT window{left, top, right, bottom};
   SetConsoleWindowInfo(outputHandle, TRUE, &window);

@@ -110,11 +110,12 @@ KeyEvent EventOf(Key key, uint8_t ownCharacter) {
 }
 
 DecodedKey Complete(size_t length, Key key, uint8_t ownCharacter = 0) {
-  return {true, length, true, EventOf(key, ownCharacter)};
+  return {
+      .complete = true, .length = length, .hasEvent = true, .event = EventOf(key, ownCharacter)};
 }
 
 DecodedKey Skipped(size_t length) {
-  return {true, length, false, {}};
+  return {.complete = true, .length = length, .hasEvent = false, .event = {}};
 }
 
 DecodedKey Incomplete() {

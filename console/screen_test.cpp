@@ -24,7 +24,7 @@ TEST(TextAttribute, ColourSequenceMapsConsoleBitsToAnsi) {
 }
 
 TEST(CursorCell, OnlyInsideTheWindow) {
-  ConsoleWindow window{0, 0, 79, 24};
+  ConsoleWindow window{.left = 0, .top = 0, .right = 79, .bottom = 24};
   int16_t x = -1, y = -1;
   ASSERT_TRUE(CursorCell(window, 1, 1, x, y));
   EXPECT_EQ(x, 0);

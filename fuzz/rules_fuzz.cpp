@@ -1,10 +1,12 @@
 // The exclusion file's lines: each rule read matches the names it was written
 // for, whatever their case, and only a list past its capacity is refused.
+// Every property is checked for every row of the kinds' table.
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,8 @@ namespace {
 // Names looked at per input; the rules stay cheap to check.
 constexpr size_t namesChecked = 64;
 
+constexpr size_t kindCount = std::size(ruleKinds);
+
 std::string LowerCased(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -25,40 +29,68 @@ std::string LowerCased(std::string text) {
   return text;
 }
 
-bool IsStoredRule(const std::string& rule) {
-  return !rule.empty() && UpperCased(rule) == rule;
+// A text that a rule of this kind matches: the rule, lower-cased, with a
+// character on the side it leaves open.
+std::string TextMatching(const RuleKind& kind, const std::string& rule) {
+  switch (kind.match) {
+    case RuleMatch::Prefix:
+      return LowerCased(rule) + "x";
+    case RuleMatch::Suffix:
+      return "\\x" + LowerCased(rule);
+  }
+  return rule;
 }
 
-void CheckRules(const ExclusionRules& exclusionRules) {
-  for (const std::string& prefix : exclusionRules.namePrefixes) {
-    Check(IsStoredRule(prefix) && prefix.size() <= 99, "a prefix is short, upper-cased text");
-    Check(IsExcludedName(LowerCased(prefix) + "x", exclusionRules),
-          "a prefix excludes the names it begins");
+bool HasEffect(RuleEffect effect, std::string_view text, const ExclusionRules& rules) {
+  switch (effect) {
+    case RuleEffect::Excluded:
+      return IsExcludedName(text, rules);
+    case RuleEffect::SizeOnly:
+      return IsSizeOnly(text, rules);
   }
-  for (const std::string& suffix : exclusionRules.excludedSuffixes) {
-    Check(IsStoredRule(suffix) && suffix.front() == '.', "a suffix is upper-cased, from its dot");
-    Check(IsExcludedName("x" + LowerCased(suffix), exclusionRules),
-          "a suffix excludes the names it ends");
+  return false;
+}
+
+// The row of a line's kind, as the table says lines are read, or kindCount.
+size_t KindOfLine(const std::string& line) {
+  if (line.size() < 2) return kindCount;
+  for (size_t k = 0; k < kindCount; ++k) {
+    if (UpperLetter(line[0]) == ruleKinds[k].marker) return k;
   }
-  for (const std::string& suffix : exclusionRules.sizeOnlySuffixes) {
-    Check(IsStoredRule(suffix) && suffix.front() == '.' && suffix.size() <= 1000,
-          "a size-only suffix is upper-cased, from its dot");
-    Check(IsSizeOnly("\\x" + LowerCased(suffix), exclusionRules),
-          "a size-only suffix matches its paths");
+  return kindCount;
+}
+
+void CheckRules(const ExclusionRules& rules) {
+  for (const RuleKind& kind : ruleKinds) {
+    for (const std::string& rule : rules.*kind.list) {
+      Check(!rule.empty() && UpperCased(rule) == rule, "a rule is upper-cased text");
+      Check(rule.starts_with(kind.lead) && rule.size() - kind.lead.size() <= kind.textLimit,
+            "a rule is its lead and at most its kind's length of text");
+      Check(HasEffect(kind.effect, TextMatching(kind, rule), rules),
+            "a rule matches the texts it was written for");
+    }
   }
+}
+
+// Each effect once, though several kinds may have it.
+bool FirstOfItsEffect(size_t k) {
+  for (size_t j = 0; j < k; ++j) {
+    if (ruleKinds[j].effect == ruleKinds[k].effect) return false;
+  }
+  return true;
 }
 
 void CheckCaseIgnored(const std::vector<std::string>& names, const ExclusionRules& rules) {
   for (size_t i = 0; i < std::min(names.size(), namesChecked); ++i) {
     const std::string& name = names[i];
-    bool excluded = IsExcludedName(name, rules);
-    Check(IsExcludedName(LowerCased(name), rules) == excluded &&
-              IsExcludedName(UpperCased(name), rules) == excluded,
-          "exclusion ignores case");
-    bool sizeOnly = IsSizeOnly(name, rules);
-    Check(IsSizeOnly(LowerCased(name), rules) == sizeOnly &&
-              IsSizeOnly(UpperCased(name), rules) == sizeOnly,
-          "size-only ignores case");
+    for (size_t k = 0; k < kindCount; ++k) {
+      if (!FirstOfItsEffect(k)) continue;
+      const RuleEffect effect = ruleKinds[k].effect;
+      bool hit = HasEffect(effect, name, rules);
+      Check(HasEffect(effect, LowerCased(name), rules) == hit &&
+                HasEffect(effect, UpperCased(name), rules) == hit,
+            "matching ignores case");
+    }
   }
 }
 
@@ -67,21 +99,17 @@ void CheckCaseIgnored(const std::vector<std::string>& names, const ExclusionRule
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines =
       Pieces(std::string_view(reinterpret_cast<const char*>(data), size), '\n');
-  std::array<size_t, 3> perKind{};
-  for (const std::string& line : lines) {
-    if (line.size() < 2) continue;
-    size_t kind = std::string_view(":./").find(line[0]);
-    if (kind != std::string_view::npos) ++perKind[kind];
-  }
+  std::array<size_t, kindCount + 1> perKind{};
+  for (const std::string& line : lines) ++perKind[KindOfLine(line)];
   bool overCapacity =
-      *std::max_element(perKind.begin(), perKind.end()) > static_cast<size_t>(ruleCapacity);
+      *std::max_element(perKind.begin(), perKind.end() - 1) > static_cast<size_t>(ruleCapacity);
   ExclusionRules rules;
   bool read = ReadRuleLines(lines, rules);
   Check(read != overCapacity, "only a list past its capacity is refused");
   if (!read) return 0;
-  Check(rules.namePrefixes.size() == perKind[0] && rules.excludedSuffixes.size() == perKind[1] &&
-            rules.sizeOnlySuffixes.size() == perKind[2],
-        "every rule line gives one rule");
+  for (size_t k = 0; k < kindCount; ++k) {
+    Check((rules.*ruleKinds[k].list).size() == perKind[k], "every rule line gives one rule");
+  }
   CheckRules(rules);
   CheckCaseIgnored(lines, rules);
   return 0;

@@ -94,12 +94,18 @@ void BuildPairTable(RunRecord& run) {
   run.folderPairTable.clear();
   if (run.folderPairMode) {
     // Folder 1 of the control file plays the internal side.
-    run.folderPairTable.push_back({run.folderPaths[0], run.folderPaths[1], {}, {}});
+    run.folderPairTable.push_back({.internalRoot = run.folderPaths[0],
+                                   .extraRoot = run.folderPaths[1],
+                                   .internalIdentity = {},
+                                   .extraIdentity = {}});
   } else {
     std::vector<std::string> namesakes = FindNamesakes(run.folderPaths, run.activeRoot);
     for (size_t i = 0; i < run.folderPaths.size(); ++i) {
       if (!namesakes[i].empty())
-        run.folderPairTable.push_back({namesakes[i], run.folderPaths[i], {}, {}});
+        run.folderPairTable.push_back({.internalRoot = namesakes[i],
+                                       .extraRoot = run.folderPaths[i],
+                                       .internalIdentity = {},
+                                       .extraIdentity = {}});
     }
   }
   DropOverlappingPairs(run, false);
@@ -150,6 +156,7 @@ TreePath PairFile(const std::vector<FolderPair>& folderPairTable, int32_t pairNo
                   const std::string& relPath) {
   const FolderPair& pair = folderPairTable.at(static_cast<std::size_t>(pairNo) - 1);
   bool internal = side == Side::Internal;
-  return TreePath{internal ? pair.internalRoot : pair.extraRoot,
-                  internal ? pair.internalIdentity : pair.extraIdentity, relPath};
+  return TreePath{.root = internal ? pair.internalRoot : pair.extraRoot,
+                  .rootIdentity = internal ? pair.internalIdentity : pair.extraIdentity,
+                  .relPath = relPath};
 }

@@ -66,7 +66,8 @@ struct ResultLists {
   std::vector<ResultEntry> updatedInternal;
   std::vector<ResultEntry> newExtra;
   std::vector<ResultEntry> updatedExtra;
-  std::vector<std::string> conflicts;  // relPaths of the internal side
+  // Files of equal age and unequal size: the internal side's files.
+  std::vector<ResultEntry> conflicts;
   int32_t equalCount = 0;
 };
 

@@ -6,8 +6,13 @@
 CivilTime LocalNow() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  return CivilTime{now.wYear,   now.wMonth,  now.wDay,      now.wHour,
-                   now.wMinute, now.wSecond, now.wDayOfWeek};
+  return CivilTime{.year = now.wYear,
+                   .month = now.wMonth,
+                   .day = now.wDay,
+                   .hour = now.wHour,
+                   .minute = now.wMinute,
+                   .second = now.wSecond,
+                   .weekday = now.wDayOfWeek};
 }
 
 std::string TimeSeparator() {

@@ -82,7 +82,8 @@ class PosixPlatform : public ::testing::Test {
   }
   // A file below the test's folder as a copy or deletion names it.
   TreePath File(const std::string& relative) const {
-    return TreePath{Text(), IdentifyFolder(Text()), "\\" + relative};
+    return TreePath{
+        .root = Text(), .rootIdentity = IdentifyFolder(Text()), .relPath = "\\" + relative};
   }
 
   std::string name;
@@ -366,7 +367,9 @@ TEST_F(PosixPlatform, CopyFailsWhereTheTargetFolderIsMissingOrAFileOrAFolderIsTh
   EXPECT_FALSE(Copy(File("source.txt"), File("missing\\copy.txt"), CopyTarget::New));
   EXPECT_FALSE(Copy(File("source.txt"), File("file\\copy.txt"), CopyTarget::New));
   EXPECT_FALSE(Copy(File("folder"), File("copy.txt"), CopyTarget::New));
-  EXPECT_FALSE(Copy(File("source.txt"), TreePath{"Q:", {}, "\\copy.txt"}, CopyTarget::New));
+  EXPECT_FALSE(Copy(File("source.txt"),
+                    TreePath{.root = "Q:", .rootIdentity = {}, .relPath = "\\copy.txt"},
+                    CopyTarget::New));
   EXPECT_EQ(Names(host), (std::vector<std::string>{"file", "folder", "source.txt"}));
   EXPECT_TRUE(fs::is_empty(host / "folder"));
 }
@@ -648,7 +651,8 @@ TEST_F(PosixPlatform, FinalDeletionRemovesOnlyFiles) {
   EXPECT_FALSE(DeleteFileEntry(File("folder"), false));
   EXPECT_FALSE(DeleteFileEntry(File("folder"), true));
   EXPECT_TRUE(fs::is_directory(host / "folder" / "inside"));
-  EXPECT_FALSE(DeleteFileEntry(TreePath{"Q:", {}, "\\doomed.txt"}, false));
+  EXPECT_FALSE(DeleteFileEntry(
+      TreePath{.root = "Q:", .rootIdentity = {}, .relPath = "\\doomed.txt"}, false));
 }
 
 TEST_F(PosixPlatform, TextFilesAreWrittenWithCrLfAndReadByTheLineRules) {

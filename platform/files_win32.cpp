@@ -20,8 +20,13 @@ CivilTime LocalTimeOf(const FILETIME& written) {
   if (!FileTimeToLocalFileTime(&written, &local) || !FileTimeToSystemTime(&local, &civil)) {
     return CivilTime{};
   }
-  return InTwoSecondSteps(CivilTime{civil.wYear, civil.wMonth, civil.wDay, civil.wHour,
-                                    civil.wMinute, civil.wSecond, civil.wDayOfWeek});
+  return InTwoSecondSteps(CivilTime{.year = civil.wYear,
+                                    .month = civil.wMonth,
+                                    .day = civil.wDay,
+                                    .hour = civil.wHour,
+                                    .minute = civil.wMinute,
+                                    .second = civil.wSecond,
+                                    .weekday = civil.wDayOfWeek});
 }
 
 FolderEntry EntryOf(const WIN32_FIND_DATAW& found) {

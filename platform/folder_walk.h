@@ -42,6 +42,12 @@ bool ListWalkFolder(FolderWalk& walk, std::vector<FolderEntry>& entries);
 // last, when it is a regular file at the moment of the call. False, with
 // SystemErrorText set, when it is anything else or cannot be removed.
 bool RemoveWalkFile(FolderWalk& walk, const std::string& name);
+// Makes above a second walk of the walk's folder at the level (0 the root, k
+// the folder of names[k - 1]), with a handle of its own of that folder, so
+// that the two may go on in different threads. False, with nothing made, when
+// the walk does not hold that folder open (a deep one, whose second walk
+// would open it again name by name) or no further handle can be had.
+bool SplitWalk(FolderWalk& walk, size_t level, FolderWalk& above);
 // Releases what the walk holds open.
 void EndWalk(FolderWalk& walk);
 // The current folder as one path text.

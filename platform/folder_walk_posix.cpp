@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstddef>
 #include <utility>
 
 #include "platform/drives_posix.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-// The walks of both sides at once (up to eight) stay far below the usual limit
-// of 1024 open files, however deep the trees.
+// The scan's walkers of both sides (up to 24) and the walks waiting for them
+// stay below the usual limit of 1024 open files, however deep the trees.
 constexpr size_t openFoldersPerWalk = 32;
 // The deepest open folders are those the walk needs next.
 constexpr size_t keptDeepest = 16;
@@ -109,6 +110,20 @@ bool RemoveWalkFile(FolderWalk& walk, const std::string& name) {
     SetSystemError(S_ISREG(status.st_mode) ? errno : EINVAL);
     return false;
   }
+  return true;
+}
+
+bool SplitWalk(FolderWalk& walk, size_t level, FolderWalk& above) {
+  auto open = std::find_if(walk.handles.begin(), walk.handles.end(),
+                           [&](const OpenWalkFolder& folder) { return folder.level == level; });
+  if (open == walk.handles.end()) return false;
+  int own = fcntl(static_cast<int>(open->handle), F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return false;
+  const auto names = static_cast<std::ptrdiff_t>(level);
+  above = {.root = walk.root,
+           .names = {walk.names.begin(), walk.names.begin() + names},
+           .handles = {{level, own}},
+           .otherRoot = walk.otherRoot};
   return true;
 }
 

@@ -26,6 +26,15 @@ bool RemoveWalkFile(FolderWalk& walk, const std::string& name) {
   return DeleteFileW(system.c_str()) || FailWithLastError();
 }
 
+bool SplitWalk(FolderWalk& walk, size_t level, FolderWalk& above) {
+  const auto names = static_cast<std::ptrdiff_t>(level);
+  above = {.root = walk.root,
+           .names = {walk.names.begin(), walk.names.begin() + names},
+           .handles = {},
+           .otherRoot = walk.otherRoot};
+  return true;
+}
+
 void EndWalk(FolderWalk& walk) {
   walk.handles.clear();
 }

@@ -9,15 +9,15 @@ namespace {
 
 constexpr int watchedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// The first signal that came; 0 before any. Read by the copies beside the
-// batch too: a lock-free atomic is safe in the handler and across threads.
+// The first signal that came; 0 before any. Read by the scan's walkers and
+// the copies beside the batch in other threads: a lock-free atomic is safe
+// both in the signal handler and across threads.
 std::atomic<int> interruption{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 void NoteInterruption(int signalNumber) {
-  if (interruption.load(std::memory_order_relaxed) == 0) {
-    interruption.store(signalNumber, std::memory_order_relaxed);
-  }
+  int none = 0;
+  interruption.compare_exchange_strong(none, signalNumber, std::memory_order_relaxed);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "scan/exclusion.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +12,6 @@
 namespace {
 
 constexpr const char* exclusionFileName = "twinfoldtaboo.txt";
-constexpr size_t prefixLength = 99;
-constexpr size_t sizeOnlyLength = 999;
 
 // Letters outside a to z keep their case: the locale's folding is not reproduced.
 
@@ -26,13 +23,40 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 ExclusionRules DefaultRules() {
-  return {{"~$", "~WRL"}, {".tmp", ".lnk"}, {".mp3"}};
+  return {.namePrefixes = {"~$", "~WRL"},
+          .excludedSuffixes = {".tmp", ".lnk"},
+          .sizeOnlySuffixes = {".mp3"}};
 }
 
-bool AddRule(std::vector<std::string>& list, std::string rule, int capacity) {
-  if (list.size() >= static_cast<size_t>(capacity)) return false;
-  list.push_back(std::move(rule));
-  return true;
+// The kind of an upper-cased line; null when the line is no rule.
+const RuleKind* KindOfLine(std::string_view line) {
+  if (line.size() < 2) return nullptr;
+  for (const RuleKind& kind : ruleKinds) {
+    if (line[0] == kind.marker) return &kind;
+  }
+  return nullptr;
+}
+
+bool RuleMatches(const RuleKind& kind, std::string_view rule, std::string_view text) {
+  switch (kind.match) {
+    case RuleMatch::Prefix:
+      return StartsWithText(rule, text);
+    case RuleMatch::Suffix:
+      return EndsWithText(rule, text);
+  }
+  return false;
+}
+
+// Tries the kinds of one effect in table order, each list in its order; the
+// first hit ends the search.
+bool AnyRuleMatches(RuleEffect effect, std::string_view text, const ExclusionRules& rules) {
+  for (const RuleKind& kind : ruleKinds) {
+    if (kind.effect != effect) continue;
+    for (const std::string& rule : rules.*kind.list) {
+      if (RuleMatches(kind, rule, text)) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -56,24 +80,11 @@ bool ReadRuleLines(std::vector<std::string> lines, ExclusionRules& rules, int ca
   rules = {};
   for (std::string& line : lines) {
     for (char& c : line) c = UpperLetter(c);
-    if (line.size() < 2) continue;
-    bool added = true;
-    switch (line[0]) {
-      case ':':
-        added = AddRule(rules.namePrefixes, line.substr(1, prefixLength), capacity);
-        break;
-      case '.':
-        added = AddRule(rules.excludedSuffixes, std::move(line), capacity);
-        break;
-      case '/':
-        line[0] = '.';
-        line.resize(std::min(line.size(), 1 + sizeOnlyLength));
-        added = AddRule(rules.sizeOnlySuffixes, std::move(line), capacity);
-        break;
-      default:
-        break;
-    }
-    if (!added) return false;
+    const RuleKind* kind = KindOfLine(line);
+    if (kind == nullptr) continue;
+    std::vector<std::string>& list = rules.*kind->list;
+    if (list.size() >= static_cast<size_t>(capacity)) return false;
+    list.push_back(std::string(kind->lead).append(line, 1, kind->textLimit));
   }
   return true;
 }
@@ -88,18 +99,9 @@ bool EndsWithText(std::string_view rule, std::string_view text) {
 }
 
 bool IsExcludedName(std::string_view name, const ExclusionRules& rules) {
-  for (const std::string& prefix : rules.namePrefixes) {
-    if (StartsWithText(prefix, name)) return true;
-  }
-  for (const std::string& suffix : rules.excludedSuffixes) {
-    if (EndsWithText(suffix, name)) return true;
-  }
-  return false;
+  return AnyRuleMatches(RuleEffect::Excluded, name, rules);
 }
 
 bool IsSizeOnly(std::string_view relPath, const ExclusionRules& rules) {
-  for (const std::string& suffix : rules.sizeOnlySuffixes) {
-    if (EndsWithText(suffix, relPath)) return true;
-  }
-  return false;
+  return AnyRuleMatches(RuleEffect::SizeOnly, relPath, rules);
 }

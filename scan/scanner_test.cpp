@@ -39,11 +39,18 @@ class ScanTest : public testing::Test {
   std::string base;
 };
 
+FolderPair Pair(const std::string& internalRoot, const std::string& extraRoot) {
+  return {.internalRoot = internalRoot,
+          .extraRoot = extraRoot,
+          .internalIdentity = {},
+          .extraIdentity = {}};
+}
+
 RunRecord RunOver(const std::vector<std::string>& extraRoots) {
   RunRecord run;
   run.includeSubfolders = true;
   ReadRuleLines({".tmp"}, run.exclusionRules);
-  for (const std::string& root : extraRoots) run.folderPairTable.push_back({"", root, {}, {}});
+  for (const std::string& root : extraRoots) run.folderPairTable.push_back(Pair("", root));
   return run;
 }
 
@@ -59,7 +66,7 @@ std::vector<std::string> RelPaths(const std::vector<FileEntry>& table, int32_t p
 TEST_F(ScanTest, FilesBelowTheRootGetTheirPathBelowItAndTheirPair) {
   RunRecord run = RunOver({Folder("one", {"a.txt", "sub/b.txt", "sub/deeper/c.txt", "x.tmp"}),
                            Folder("two", {"a.txt"})});
-  run.extraFiles = {FileEntry{"\\left over", 1, 0, 1, false}};
+  run.extraFiles = {FileEntry{.relPath = "\\left over", .size = 1, .pairNo = 1}};
   ASSERT_TRUE(FillSideTable(Side::Extra, run).withinLimit);
   EXPECT_EQ(RelPaths(run.extraFiles, 1),
             (std::vector<std::string>{"\\a.txt", "\\sub\\b.txt", "\\sub\\deeper\\c.txt"}));
@@ -78,7 +85,7 @@ TEST_F(ScanTest, WithoutSubfoldersOnlyTheRootsOwnFilesCount) {
 
 TEST_F(ScanTest, TheInternalSideFillsInternalFilesFromTheInternalRoots) {
   RunRecord run;
-  run.folderPairTable = {{Folder("internal", {"i.txt"}), Folder("extra", {"e.txt"}), {}, {}}};
+  run.folderPairTable = {Pair(Folder("internal", {"i.txt"}), Folder("extra", {"e.txt"}))};
   ASSERT_TRUE(FillSideTable(Side::Internal, run).withinLimit);
   EXPECT_EQ(RelPaths(run.internalFiles, 1), (std::vector<std::string>{"\\i.txt"}));
   EXPECT_TRUE(run.extraFiles.empty());
@@ -117,9 +124,9 @@ TEST_F(ScanTest, APairWhoseWalkMeetsTheOtherRootLeavesNoRowOnEitherSide) {
   const std::string same = Folder("same", {"s.txt"});
   RunRecord run;
   run.includeSubfolders = true;
-  run.folderPairTable = {{outer + "\\sub", outer, {}, {}},
-                         {Folder("left", {"l.txt"}), Folder("right", {"r.txt"}), {}, {}},
-                         {same, same, {}, {}}};
+  run.folderPairTable = {Pair(outer + "\\sub", outer),
+                         Pair(Folder("left", {"l.txt"}), Folder("right", {"r.txt"})),
+                         Pair(same, same)};
   SideScan extra = FillSideTable(Side::Extra, run);
   SideScan internal = FillSideTable(Side::Internal, run);
   auto pairsOf = [](const SideScan& scan) {
@@ -136,6 +143,58 @@ TEST_F(ScanTest, APairWhoseWalkMeetsTheOtherRootLeavesNoRowOnEitherSide) {
   EXPECT_EQ(RelPaths(run.internalFiles, 2), (std::vector<std::string>{"\\l.txt"}));
   EXPECT_EQ(RelPaths(run.extraFiles, 2), (std::vector<std::string>{"\\r.txt"}));
   EXPECT_EQ(run.internalFiles.size() + run.extraFiles.size(), 2u);
+}
+
+// Files, and names left out with a notice, at every level of a tree a few
+// levels deep, added in the order of one depth-first walk: a folder's own
+// files first, then each subfolder's tree in turn.
+void GrowTree(const std::string& folder, int depth, std::vector<std::string>& files,
+              std::vector<std::string>& leftOutIn) {
+  const int own = static_cast<int>((folder.size() * 7 + depth) % 4);
+  for (int file = 0; file < own; ++file) files.push_back(folder + "f" + std::to_string(file));
+  if (own == 2) leftOutIn.push_back(folder);
+  if (depth == 4) return;
+  for (int sub = 0; sub < 3 + depth % 2; ++sub) {
+    GrowTree(folder + "s" + std::to_string(sub) + "/", depth + 1, files, leftOutIn);
+  }
+}
+
+// The walkers split a side's trees wherever one of them waits for work; each
+// time the split falls elsewhere, and each time the rows of every pair, and
+// the notices, stand as one walk after the other would give them.
+TEST_F(ScanTest, RowsAndNoticesOfSplitWalksStandInTheOrderOfOneWalk) {
+  std::vector<std::string> roots, expected, expectedNotices;
+  for (const char* name : {"first", "second", "third"}) {
+    std::vector<std::string> files, leftOutIn;
+    GrowTree("", 0, files, leftOutIn);
+    std::vector<std::string> made = files;
+    for (const std::string& folder : leftOutIn) made.push_back(folder + "left\\out");
+    roots.push_back(Folder(name, made));
+    for (std::string file : files) {
+      std::replace(file.begin(), file.end(), '/', '\\');
+      expected.push_back("\\" + file);
+    }
+    for (std::string folder : leftOutIn) {
+      std::replace(folder.begin(), folder.end(), '/', '\\');
+      if (!folder.empty()) folder.pop_back();
+      expectedNotices.push_back(roots.back() + (folder.empty() ? "" : "\\" + folder));
+    }
+  }
+  for (int round = 0; round < 10; ++round) {
+    RunRecord run = RunOver(roots);
+    const SideScan found = FillSideTable(Side::Extra, run);
+    ASSERT_TRUE(found.withinLimit);
+    ASSERT_EQ(run.extraFiles.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(run.extraFiles[i].relPath, expected[i]) << round << " " << i;
+      ASSERT_EQ(run.extraFiles[i].pairNo, static_cast<int32_t>(1 + 3 * i / expected.size()));
+    }
+    ASSERT_EQ(found.notices.size(), expectedNotices.size());
+    for (size_t i = 0; i < expectedNotices.size(); ++i) {
+      ASSERT_TRUE(found.notices[i].ends_with("left out in " + expectedNotices[i]))
+          << round << " " << found.notices[i];
+    }
+  }
 }
 
 // The side table holds limit rows for all pairs together: one more file, of

@@ -139,9 +139,10 @@ TEST(ConsoleTerminal, HelpBeginsOnScreenAndThePromptComesBelowIt) {
   ASSERT_EQ(result.status, StoppedStatus()) << result.output;
   TerminalScreen screen = ScreenAfter(result.output, rows);
   EXPECT_TRUE(screen.rows[0].starts_with("Date and time: ")) << result.output;
-  EXPECT_EQ(screen.rows[2],
-            " NB: An icon of an external folder should be dragged onto the program icon.");
-  EXPECT_EQ(screen.rows[3], "     Press ENTER and try again!");
+  // The screen's rows keep no trailing blanks.
+  EXPECT_EQ(screen.rows[2], HelpScreen()[0].text);
+  std::string second = HelpScreen()[1].text;
+  EXPECT_EQ(screen.rows[3], second.erase(second.find_last_not_of(' ') + 1));
   // The ENTER was typed on the free row below the text; the shell goes on below.
   EXPECT_EQ(screen.rows[rows - 2], "");
   EXPECT_EQ(screen.cursorRow, rows - 1);

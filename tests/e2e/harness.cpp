@@ -794,10 +794,9 @@ Ext4Disk::Ext4Disk(const fs::path& folder, const fs::path& image) : path(folder)
     failure = "mounting a disk image needs root";
     return;
   }
-  const std::string make = "truncate -s 256M '" + image.string() + "' && mkfs.ext4 -q -F '" +
-                           image.string() + "' && mount -o loop '" + image.string() + "' '" +
-                           path.string() + "'";
-  mounted = std::system((make + " >/dev/null 2>&1").c_str()) == 0;
+  mounted =
+      Shell("truncate -s 256M \"$1\" && mkfs.ext4 -q -F \"$1\" && mount -o loop \"$1\" \"$2\"",
+            {image.string(), path.string()}) == 0;
   if (!mounted) failure = "no ext4 image can be made and mounted here (mkfs.ext4, loop devices)";
 }
 
@@ -817,11 +816,6 @@ CutDisk::CutDisk(const fs::path& folder, const fs::path& backing, int answerMs)
     return;
   }
   fs::create_directories(backing);
-  struct stat above {};
-  if (stat(path.parent_path().c_str(), &above) != 0) {
-    failure = "no folder above the mount point";
-    return;
-  }
   pid_t pid = fork();
   if (pid == 0) {
     int nothing = open("/dev/null", O_RDWR);
@@ -833,8 +827,7 @@ CutDisk::CutDisk(const fs::path& folder, const fs::path& backing, int answerMs)
   daemon = pid;
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!mounted && std::chrono::steady_clock::now() < until) {
-    struct stat at {};
-    mounted = stat(path.c_str(), &at) == 0 && at.st_dev != above.st_dev;
+    mounted = IsMountPoint(path);
     if (!mounted) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (!mounted) failure = "the tests' FUSE file system did not mount";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,133 +11,6 @@ namespace e2e {
 namespace {
 
 using namespace std::string_literals;
-
-// The help text as the user must see it, line by line.
-const std::vector<std::string> helpText = {
-    " NB: An icon of an external folder should be dragged onto the program icon.",
-    "     Press ENTER and try again!                                            ",
-    "",
-    " Twinfold is a tool for an MS Windows user who does not like another",
-    " program for synchronizing the internal disk with an external memory",
-    " (USB memory stick, external disk etc.). Several computers can be matched",
-    " when synchronized with the same external memory. The file Twinfold.exe can",
-    " be located in an arbitrary folder of an arbitrary disk, e.g. on a USB",
-    " memory stick. Installation is not required. The actual location of the",
-    " program is detected automatically.",
-    "",
-    " The sole result of a double click on the program icon is a brief",
-    " instruction on the computer screen. The way to launch the program is to",
-    " drag the icon of a folder from the external memory (abbreviated as",
-    " extramemory below) onto the program icon. The program will look for a",
-    " folder of the same name from internal disks following the order: 1) the",
-    " root folder of C, 2) My Documents of the user, 3) if D is an internal hard",
-    " disk then the root folder of D. Two folders are decided the namesakes only",
-    " if the paths beginning from the root folders fully coincide whereby",
-    " My Documents is considered equivalent of a root folder. The dragged exter-",
-    " nal folder and its internal namesake are called the associated folders.",
-    " The first message on the screen notifies the user about the folders to be",
-    " synchronized and how is possible to quit the program without any action.",
-    " Thereafter it asks whether to include all subfolders or not. Next the",
-    " contents of associated folders (and their subfolders depending on the",
-    " request) are compared and the lists of unpaired and updated files in",
-    " both folders are displayed (on the screen up to 32 files of every kind).",
-    " Unpaired files are considered as new files in one of the associated",
-    " folders. If one or more new or updated files is found then",
-    " the user is asked to choose:",
-    "     S) save full list of unpaired and updated files into a new text file,",
-    "    MC) copy new and updated files from the extramemory",
-    "        to the internal disk,",
-    "    CM) copy new and updated files from the internal disk",
-    "        to the extramemory,",
-    "    CR) delete unpaired files from the internal disk to the Recycle Bin,",
-    "    MR) delete unpaired files from the extramemory to the Recycle Bin,",
-    "    C0) delete unpaired files from the internal disk finally,",
-    "    M0) delete unpaired files from the extramemory finally,",
-    "     X) finish and close the program.",
-    " The user is asked to confirm the deletion of every single file or",
-    " the full list. Copying of files is a batch process. This process",
-    " can be interrupted pressing the key Esc. ",
-    "",
-    " If the number of files exceeds 32 and user is not sure that all new and",
-    " updated files should be copied then the first operation might be S.",
-    "",
-    " Several folders can be selected and dragged together to the program icon.",
-    " In this case all dragged folders will be processed. An alternative method",
-    " is to drag a text file (extension .txt), which consists of a list of fold-",
-    " ers. Every line of such a file should consist of a path of one folder",
-    " starting from the root folder of this extramemory where the dragged file",
-    " is located. The letter of the disk and symbols :\\ may be omitted. Text",
-    " lines that do not consist of any number or letter are ignored.",
-    "",
-    " By default a file is not listed and processed if it is attributed as",
-    " Hidden or Sys, its name begins with ~$ or ~WRL, its extension is .tmp or",
-    " .lnk. A file with the extension .mp3 is considered as updated only if its",
-    " size has changed. If copying or deleting fails (typical reasons: a file to",
-    " be replaced is open by another process or has an attribute ReadOnly,",
-    " a file to be deleted does not fit into the Recycle Bin, disk failure etc.)",
-    " then a message will appear on the screen. Copying will be rejected if",
-    " associated files have the same name and age but different sizes (this may",
-    " be caused by a virus). The list of such files will be automatically saved",
-    " into the root folder of the extramemory as a special file",
-    " twinfoldproblematic.txt. If this file exists then new information will be",
-    " appended to the existing file.",
-    "",
-    " Warning: if the extramemory is a network disk then the probability of",
-    " technical failures may increase depending on the quality of network",
-    " connection.",
-    " ",
-    " Additional features",
-    " The set of exception specifiers (~$, ~WRL, .tmp, .lnk, .mp3) can be",
-    " modified including the file twinfoldtaboo.txt into the root folder of",
-    " the extramemory. Every line in this file is an instruction to prohibit",
-    " copying of certain kind of files. A line beginning with a colon excludes",
-    " files with names beginning with the symbols following the colon. A line",
-    " beginning with a period excludes files with the extension following the",
-    " period. If the period is replaced by a slash then the files with the",
-    " specified extension will be ruled out only if they have equal sizes.",
-    " By default the prohibition lines are expected to be:",
-    "       :~$",
-    "       :~WRL",
-    "       .tmp",
-    "       .lnk",
-    "       /mp3",
-    " An arbitrary pair of folders can be synchronized by dragging a special ",
-    " control file onto the icon of Twinfold.exe. The control file should have",
-    " the extension .txt and consist of three lines:",
-    "       1) header with the first symbol being an asterisk *,",
-    "       2) full path of the first folder,",
-    "       3) full path of the second folder,",
-    " The asterisk in the header may follow with a commentary. Additional com-",
-    " mentary lines may be included after the third line. The disk where the ",
-    " control file is located is activated and considered as the control disk. ",
-    " When writing the full path of a folder the letter of the control disk can ",
-    " be written as Z. The program will automatically replace Z with the actual ",
-    " letter of the control disk.",
-    "      Example: The files in the root folder of a memory stick may",
-    " synchronized with the file in the folder documents in the root directory",
-    " of the internal disk using a three-line control file doc.txt:",
-    "       Synchronize C:\\DOCUMENTS",
-    "       Z:\\",
-    "       C:\\documents",
-    "",
-    " Technical remarks",
-    " * The program will not copy empty subfolders and will not delete",
-    "   subfolders that are left empty.",
-    " * The program is not able to move the files. As a replacement, it proposes",
-    "   an uneconomic way to copy a file and afterwards delete the source.",
-    " * Two files are considered of equal age if the difference in ages",
-    "   is 0+-7 s or 3600+-7 s. The second criterion is necessary considering",
-    "   the daylight saving clock jumps.",
-    " * The maximum number of files in one folder is 200000 and",
-    "   the number of files to copy 100000.",
-    " * The files are copied using the function CopyFileEx of MS Windows",
-    "   kernel32.dll that is copying extended attributes and supports",
-    "   encryption (flag 8), see",
-    "   Microsoft's Win32 API documentation of the function CopyFileEx.",
-    " ",
-    " NB: An icon of an external folder should be dragged onto the program icon.",
-    "     Press ENTER and try again!                                            ",
-};
 
 const std::string programClosed = "Program will be closed. Press ENTER!";
 
@@ -158,29 +32,45 @@ void MakeFolders(Sandbox& box, char drive, const std::vector<std::string>& folde
 TEST(Help, NoArgumentShowsTheTextAndEndsAfterOneLine) {
   Sandbox box;
   auto lines = RunLines(e2e::Run(box, {}, "anything typed\nmore\n"));
-  EXPECT_EQ(lines, helpText);
+  EXPECT_EQ(lines, HelpTexts());
 }
 
-TEST(Help, ATerminalShowsTheBeginningAgainBeforeTheWait) {
+// The whole text once, each line in its colours; then the top screenful again
+// in the same colours: the highlighted lines share one colour pair, the
+// others another.
+TEST(Help, ATerminalShowsTheBeginningAgainInItsColoursBeforeTheWait) {
   if (OnWine()) GTEST_SKIP() << "a Windows console scrolls its own buffer";
   Sandbox box;
   const int rows = 40;
   auto result = RunInTerminal(box, {}, {"\r"}, rows);
   ASSERT_EQ(result.status, StoppedStatus()) << result.output;
-  // Everything was written once; then the top screenful came back.
-  size_t end = result.output.find(helpText[118]);
-  ASSERT_NE(end, std::string::npos) << result.output;
-  EXPECT_NE(result.output.find(helpText[122], end), std::string::npos);
-  std::string repaint = result.output.substr(end);
-  size_t date = repaint.find("Date and time: ");
-  ASSERT_NE(date, std::string::npos);
-  size_t firstDate = result.output.find("Date and time: ");
-  EXPECT_EQ(repaint.substr(date, 34), result.output.substr(firstDate, 34));
-  EXPECT_NE(repaint.find(helpText[0], date), std::string::npos);
+  const std::vector<ColouredLine> lines = ColouredLines(result.output);
+  const std::vector<HelpLine>& help = HelpScreen();
+  std::set<std::string> highlights, normals;
+  std::vector<size_t> dateLines;
+  size_t next = 0;
   // The date line, the empty line and help lines 1 to 36 fill 38 rows; two
   // stay free for the typed line and what follows it.
-  EXPECT_NE(repaint.find(helpText[35], date), std::string::npos);
-  EXPECT_EQ(repaint.find(helpText[36], date), std::string::npos);
+  for (size_t count : {help.size(), size_t{36}}) {
+    size_t top = next;
+    while (top < lines.size() && !lines[top].text.starts_with("Date and time: ")) ++top;
+    ASSERT_LE(top + 2 + count, lines.size()) << result.output;
+    dateLines.push_back(top);
+    EXPECT_EQ(lines[top + 1].text, "");
+    for (size_t i = 0; i < count; ++i) {
+      const ColouredLine& line = lines[top + 2 + i];
+      EXPECT_EQ(line.text, help[i].text) << "line " << i + 1;
+      (help[i].highlighted ? highlights : normals).insert(line.colours);
+    }
+    next = top + 2 + count;
+  }
+  EXPECT_EQ(lines[dateLines[1]].text, lines[dateLines[0]].text);
+  if (next < lines.size()) {
+    EXPECT_NE(lines[next].text, help[36].text);
+  }
+  EXPECT_EQ(highlights.size(), 1u);
+  EXPECT_EQ(normals.size(), 1u);
+  EXPECT_NE(highlights, normals);
 }
 
 struct StopCase {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <regex>
 
 namespace e2e {
@@ -74,8 +75,69 @@ Lines FourLists(const Lines& newC, const Lines& updatedC, const Lines& newM,
 
 const std::string closing = "Date and time: <date> all done, press ENTER!";
 
+const std::vector<HelpLine>& HelpScreen() {
+  static const std::vector<HelpLine> screen = [] {
+    std::vector<HelpLine> lines;
+    std::ifstream file(TWINFOLD_HELP_SCREEN);
+    EXPECT_TRUE(file) << "cannot read " << TWINFOLD_HELP_SCREEN;
+    std::string line;
+    while (std::getline(file, line)) {
+      const bool framed = line.size() >= 3 && (line[0] == '*' || line[0] == ' ') &&
+                          line[1] == '|' && line.back() == '|';
+      EXPECT_TRUE(framed) << "help_screen.txt line " << lines.size() + 1 << ": " << line;
+      if (!framed) continue;
+      lines.push_back({line[0] == '*', line.substr(2, line.size() - 3)});
+    }
+    return lines;
+  }();
+  return screen;
+}
+
+Lines HelpTexts() {
+  Lines texts;
+  for (const HelpLine& line : HelpScreen()) texts.push_back(line.text);
+  return texts;
+}
+
 std::string Plain(const std::string& raw) {
   return std::regex_replace(raw, std::regex("\x1b\\[[0-9;?]*[A-Za-z]|\x1b\\][^\x07]*\x07"), "");
+}
+
+std::vector<ColouredLine> ColouredLines(const std::string& raw) {
+  std::vector<ColouredLine> lines;
+  ColouredLine line;
+  bool coloured = false;  // the line's colours are set
+  std::string colours;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const char c = raw[i];
+    if (c == '\x1b' && i + 1 < raw.size()) {
+      // A CSI sequence ends at its final byte, an OSC one at BEL, any other
+      // escape with the byte after it.
+      size_t end = i + 1;
+      if (raw[i + 1] == '[') {
+        end = i + 2;
+        while (end < raw.size() && !(raw[end] >= '@' && raw[end] <= '~')) ++end;
+      } else if (raw[i + 1] == ']') {
+        end = i + 2;
+        while (end < raw.size() && raw[end] != '\x07') ++end;
+      }
+      if (raw[i + 1] == '[' && end < raw.size() && raw[end] == 'm') {
+        colours = raw.substr(i, end + 1 - i);
+      }
+      i = end;
+    } else if (c == '\n') {
+      if (!coloured) line.colours = colours;
+      lines.push_back(std::move(line));
+      line = {};
+      coloured = false;
+    } else if (c != '\r') {
+      if (!coloured) line.colours = colours;
+      coloured = true;
+      line.text += c;
+    }
+  }
+  if (!line.text.empty()) lines.push_back(std::move(line));
+  return lines;
 }
 
 std::string DrawnText(const std::string& output) {

@@ -35,8 +35,28 @@ Lines FourLists(const Lines& newC, const Lines& updatedC, const Lines& newM, con
 // The closing line of a run that ended normally, dated.
 extern const std::string closing;
 
+// A line of the help screen as the user must see it, and whether it stands in
+// the highlight colours.
+struct HelpLine {
+  bool highlighted = false;
+  std::string text;
+};
+// The help screen, read from help_screen.txt beside the tests: the suite's one
+// copy, kept by hand and apart from the program's. Each line there is a mark
+// (* highlighted, a blank normal), a bar, the text and a bar that shows where
+// the text ends.
+const std::vector<HelpLine>& HelpScreen();
+Lines HelpTexts();
+
 // A terminal's stream without its control sequences.
 std::string Plain(const std::string& raw);
+// A terminal's stream cut into lines of plain text, each with the colour
+// sequences in effect at its first character (an empty line: at its end).
+struct ColouredLine {
+  std::string colours;
+  std::string text;
+};
+std::vector<ColouredLine> ColouredLines(const std::string& raw);
 // The text that Wine's console draws: a cursor move to the right stands for
 // the blanks it passes, every other control sequence is dropped.
 std::string DrawnText(const std::string& output);

@@ -18,7 +18,24 @@ struct StickFormat {
   const char* name;
   const char* format;  // makes the file system in the image "$1"
   const char* mount;   // mounts image "$1" on folder "$2"
+  const char* tools[2];
 };
+
+// The sticks' file systems through FUSE. exfat-fuse as root takes a block
+// device only, so the images are mounted through a loop device.
+const StickFormat fat = {"FAT through fusefat",
+                         "mkfs.vfat \"$1\"",
+                         "fusefat -o rw+ \"$1\" \"$2\"",
+                         {"mkfs.vfat", "fusefat"}};
+const StickFormat exfat = {"exFAT through exfat-fuse",
+                           "mkfs.exfat \"$1\"",
+                           "d=$(losetup -f --show \"$1\") && mount.exfat-fuse \"$d\" \"$2\"",
+                           {"mkfs.exfat", "mount.exfat-fuse"}};
+const StickFormat ntfs = {"NTFS through ntfs-3g",
+                          "mkntfs -F -Q -q \"$1\"",
+                          "d=$(losetup -f --show \"$1\") && ntfs-3g \"$d\" \"$2\"",
+                          {"mkntfs", "ntfs-3g"}};
+const StickFormat* const stickFormats[] = {&fat, &exfat, &ntfs};
 
 // An image of the format mounted on drive E: of the sandbox.
 struct FuseStick {
@@ -54,27 +71,21 @@ bool HasTool(const char* tool) {
   return Shell("command -v \"$1\"", {tool}) == 0;
 }
 
+bool HasTools(const StickFormat& format) {
+  return HasTool(format.tools[0]) && HasTool(format.tools[1]);
+}
+
 TEST(StickFileSystems, ACopiedFileKeepsItsLastWriteTimeAndIsEqualNextRun) {
   if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0) {
     GTEST_SKIP() << "FUSE mounts need root and /dev/fuse";
   }
-  const StickFormat formats[] = {
-      {"FAT through fusefat", "mkfs.vfat \"$1\"", "fusefat -o rw+ \"$1\" \"$2\""},
-      // exfat-fuse as root takes a block device only.
-      {"exFAT through exfat-fuse", "mkfs.exfat \"$1\"",
-       "d=$(losetup -f --show \"$1\") && mount.exfat-fuse \"$d\" \"$2\""},
-      {"NTFS through ntfs-3g", "mkntfs -F -Q -q \"$1\"", "ntfs-3g \"$1\" \"$2\""},
-  };
-  const char* tools[][2] = {
-      {"mkfs.vfat", "fusefat"}, {"mkfs.exfat", "mount.exfat-fuse"}, {"mkntfs", "ntfs-3g"}};
   int tested = 0;
-  for (size_t i = 0; i < std::size(formats); ++i) {
-    const StickFormat& format = formats[i];
-    SCOPED_TRACE(format.name);
-    if (!HasTool(tools[i][0]) || !HasTool(tools[i][1])) continue;
+  for (const StickFormat* format : stickFormats) {
+    SCOPED_TRACE(format->name);
+    if (!HasTools(*format)) continue;
     Sandbox box;
     fs::path internal = box.Drive('C') / "Docs";
-    FuseStick stick(box, format);
+    FuseStick stick(box, *format);
     ASSERT_TRUE(stick.failure.empty()) << stick.failure;
     fs::path extra = stick.folder / "Docs";
     fs::create_directories(extra);
@@ -104,24 +115,15 @@ TEST(StickFileSystems, FilesFromAStickWithoutUnixBitsGetTheUsualBits) {
     GTEST_SKIP() << "FUSE mounts need root and /dev/fuse";
   }
   // Each mount gives every file the same bits: rwx------ and rwxrwxrwx.
-  const StickFormat formats[] = {
-      {"FAT through fusefat", "mkfs.vfat \"$1\"", "fusefat -o rw+ \"$1\" \"$2\""},
-      {"exFAT through exfat-fuse", "mkfs.exfat \"$1\"",
-       "d=$(losetup -f --show \"$1\") && mount.exfat-fuse \"$d\" \"$2\""},
-      {"NTFS through ntfs-3g", "mkntfs -F -Q -q \"$1\"",
-       "d=$(losetup -f --show \"$1\") && ntfs-3g \"$d\" \"$2\""},
-  };
-  const char* tools[][2] = {
-      {"mkfs.vfat", "fusefat"}, {"mkfs.exfat", "mount.exfat-fuse"}, {"mkntfs", "ntfs-3g"}};
   mode_t mask = umask(0);
   umask(mask);
   int tested = 0;
-  for (size_t i = 0; i < std::size(formats); ++i) {
-    SCOPED_TRACE(formats[i].name);
-    if (!HasTool(tools[i][0]) || !HasTool(tools[i][1])) continue;
+  for (const StickFormat* format : stickFormats) {
+    SCOPED_TRACE(format->name);
+    if (!HasTools(*format)) continue;
     Sandbox box;
     fs::path internal = box.Drive('C') / "Docs";
-    FuseStick stick(box, formats[i]);
+    FuseStick stick(box, *format);
     ASSERT_TRUE(stick.failure.empty()) << stick.failure;
     fs::path extra = stick.folder / "Docs";
     Put(extra / "new.txt", "new on the stick");
@@ -147,9 +149,7 @@ TEST(StickFileSystems, ANameOf253BytesOfCjkIsCopiedOntoExFat) {
   if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0) {
     GTEST_SKIP() << "FUSE mounts need root and /dev/fuse";
   }
-  if (!HasTool("mkfs.exfat") || !HasTool("mount.exfat-fuse")) GTEST_SKIP() << "no exfat-fuse";
-  const StickFormat exfat = {"exFAT through exfat-fuse", "mkfs.exfat \"$1\"",
-                             "d=$(losetup -f --show \"$1\") && mount.exfat-fuse \"$d\" \"$2\""};
+  if (!HasTools(exfat)) GTEST_SKIP() << "no exfat-fuse";
   Sandbox box;
   fs::path internal = box.Drive('C') / "Docs";
   FuseStick stick(box, exfat);
