@@ -214,8 +214,7 @@ bool SetTimes(const std::string& path, const WIN32_FILE_ATTRIBUTE_DATA& source) 
 // The times are set on the final name where the disk's renames set them
 // anew; whether they do is seen at the first copy named on it whose time is
 // far from now, which a time set anew cannot be taken for.
-bool KeepTimes(const std::string& path, const WIN32_FILE_ATTRIBUTE_DATA& source,
-               TargetDisk& disk) {
+bool KeepTimes(const std::string& path, const WIN32_FILE_ATTRIBUTE_DATA& source, TargetDisk& disk) {
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
   if (!disk.timeAsked && !NearlySame(now, source.ftLastWriteTime, farFromNow)) {
