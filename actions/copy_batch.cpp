@@ -20,20 +20,13 @@ constexpr uint8_t escapeKey = 27;
 constexpr int batchNumberWidth = 2;
 
 // A batch under way. On a local disk copies wait, whole, to be flushed to the
-// device in groups and then named; each is named before anything but the
-// lines of later files is written, so a copy that could not be named is
-// reported, by its own source's path, before every later report.
+// device in groups and then named; onto a network or FUSE disk small files
+// are copied beside the batch, several at once. A waiting copy's failure is
+// reported by its own source's path, in the order of the copies, before
+// anything but the lines of later files is written.
 struct Batch {
   RunRecord& run;
   std::vector<std::string> waiting;  // the sources' full paths, in order
-};
-
-// Temporaries still waiting when the batch ends unnamed go with it.
-struct WaitingCopiesOfBatch {
-  WaitingCopiesOfBatch() = default;
-  WaitingCopiesOfBatch(const WaitingCopiesOfBatch&) = delete;
-  WaitingCopiesOfBatch& operator=(const WaitingCopiesOfBatch&) = delete;
-  ~WaitingCopiesOfBatch() { DropWaitingCopies(); }
 };
 
 // The source's full path names the file in every line about it.
@@ -43,11 +36,29 @@ void ReportFailure(const std::string& source, const std::string& message, Batch&
   AddUnprocessed(batch.run.unprocessedLog, "COPY " + source + " : " + message);
 }
 
+void ReportWaiting(const std::vector<UnnamedCopy>& failed, Batch& batch) {
+  for (const UnnamedCopy& copy : failed)
+    ReportFailure(batch.waiting[copy.place], copy.message, batch);
+}
+
+// Copies still waiting when the run ends inside the batch (an interruption
+// at a key read, say) are dropped, and logged as not copied.
+struct WaitingCopiesOfBatch {
+  explicit WaitingCopiesOfBatch(Batch& batch) : batch(batch) {}
+  WaitingCopiesOfBatch(const WaitingCopiesOfBatch&) = delete;
+  WaitingCopiesOfBatch& operator=(const WaitingCopiesOfBatch&) = delete;
+  ~WaitingCopiesOfBatch() {
+    for (const UnnamedCopy& copy : DropWaitingCopies()) {
+      AddUnprocessed(batch.run.unprocessedLog,
+                     "COPY " + batch.waiting[copy.place] + " : " + copy.message);
+    }
+  }
+  Batch& batch;
+};
+
 void NameWaiting(Batch& batch) {
   if (batch.waiting.empty()) return;
-  for (const UnnamedCopy& unnamed : NameWaitingCopies()) {
-    ReportFailure(batch.waiting[unnamed.place], unnamed.message, batch);
-  }
+  ReportWaiting(NameWaitingCopies(), batch);
   batch.waiting.clear();
 }
 
@@ -57,6 +68,14 @@ void PutOnDevices(Batch& batch) {
   NameWaiting(batch);
   if (!FlushCopies())
     WriteLine("NB: the copies cannot be flushed to the disk: " + SystemErrorText());
+}
+
+// An interruption ends the run once the copies under way are done with and
+// reported; the run driver logs what failed so far.
+void EndIfInterrupted(Batch& batch) {
+  if (!Interrupted()) return;
+  PutOnDevices(batch);
+  EndRun();
 }
 
 // Esc pressed since the last file ends the whole run; only the last key
@@ -99,21 +118,19 @@ void CopyOneFile(const TreePath& source, const TreePath& target, CopyTarget kind
   // A failure that a second try cannot mend (no room, say) is not tried again.
   if (result == CopyResult::Failed) result = copy();
   EndCopyProgress();
-  if (result == CopyResult::Copied) return;
-  if (result == CopyResult::Waiting) {
-    batch.waiting.push_back(sourcePath);
+  if (result == CopyResult::Waiting) batch.waiting.push_back(sourcePath);
+  if (result == CopyResult::Copied || result == CopyResult::Waiting) {
     if (WaitingCopiesAreMany()) NameWaiting(batch);
+    if (!batch.waiting.empty()) ReportWaiting(FailedWaitingCopies(), batch);
+    // An interruption stops the copies beside the batch, which fail with it.
+    EndIfInterrupted(batch);
     return;
   }
   std::string message = SystemErrorText();
   NameWaiting(batch);
   ReportFailure(sourcePath, message, batch);
-  // An interruption ends the run after the file it cut short; the run driver
-  // logs what failed so far.
-  if (Interrupted()) {
-    PutOnDevices(batch);
-    EndRun();
-  }
+  // An interruption ends the run after the file it cut short.
+  EndIfInterrupted(batch);
 }
 
 // New files go to their own name, where nothing may stand yet; updated files
@@ -153,11 +170,12 @@ void RunCopyBatch(CopyDirection direction, RunRecord& run) {
   std::vector<ResultEntry>& newFiles = toExtra ? lists.newInternal : lists.newExtra;
   std::vector<ResultEntry>& updatedFiles = toExtra ? lists.updatedInternal : lists.updatedExtra;
   const TreeFoldersOfBatch folders;
-  const WaitingCopiesOfBatch waiting;
   Batch batch{run, {}};
+  const WaitingCopiesOfBatch waiting(batch);
   CopyList("New files:", newFiles, CopyTarget::New, from, to, batch);
   CopyList("Updated files:", updatedFiles, CopyTarget::Partner, from, to, batch);
   PutOnDevices(batch);
+  EndIfInterrupted(batch);
   // A failed copy lives on only in the unprocessed log.
   newFiles.clear();
   updatedFiles.clear();

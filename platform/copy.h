@@ -21,7 +21,10 @@ using CopyProgress = std::function<void(uint64_t copied, uint64_t total)>;
 enum class CopyResult {
   Copied,  // under the target's name, its contents on the device before the name
   // Whole in a temporary beside the target, waiting to be flushed to the
-  // device with others and named by NameWaitingCopies.
+  // device with others and named by NameWaitingCopies; or, onto a disk that
+  // answers slowly (a network or FUSE disk), under way beside the batch
+  // with other such copies. A waiting copy that fails is given back by
+  // FailedWaitingCopies or NameWaitingCopies.
   Waiting,
   // It fits only in the room that the partners of waiting copies still hold:
   // name the waiting copies, then copy it again.
@@ -51,13 +54,14 @@ bool CreateTargetFolders(const TreePath& target);
 // target folder (on a local disk a new file is written unnamed), and a
 // temporary that is not named is removed again. Fails before anything is
 // written when a folder on the way below either root is a link, when a root
-// is no longer the folder of its identity, when the source is no regular
+// was no longer the folder of its identity when the batch first opened it
+// (the batch holds it from then on), when the source is no regular
 // file, when kind is Partner and the target is no regular file that an
 // overwrite could replace, or when the target's disk has too little free
 // room for it. When kind is New and an entry of the target's name exists, it
 // fails leaving the entry as it was and no temporary. progress, when set, is
-// called as the copy goes on. Unless Copied or Waiting, SystemErrorText is
-// set (errors.h).
+// called as the copy goes on, unless it runs beside the batch. Unless Copied
+// or Waiting, SystemErrorText is set (errors.h).
 CopyResult CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget kind,
                             const CopyProgress& progress = {});
 
@@ -65,23 +69,32 @@ CopyResult CopyFileFailSafe(const TreePath& source, const TreePath& target, Copy
 // should be named before another copy is made.
 bool WaitingCopiesAreMany();
 
-// A waiting copy that could not be named: its place among the copies that
-// waited (0 the first made) and the message.
+// A waiting copy that could not be named or failed: its place among the
+// copies that waited since the last NameWaitingCopies (0 the first made) and
+// the message.
 struct UnnamedCopy {
   size_t place = 0;
   std::string message;
 };
 
-// Flushes every waiting copy to its device, all of a device with one call,
-// then gives each its target's name, in the order they were made; one that
-// fails is tried once more where that can mend it. Gives back those that
-// could not be named, in order; their temporaries are gone. Nothing waits
-// afterwards.
+// The waiting copies that failed beside the batch since the last call, each
+// given back once, in order, and only once every copy made before it is
+// done: so the failures come in the order of the copies. Waits for nothing.
+std::vector<UnnamedCopy> FailedWaitingCopies();
+
+// Waits for the copies under way beside the batch; flushes every other
+// waiting copy to its device, all of a device with one call, then gives each
+// its target's name, in the order they were made; one that fails is tried
+// once more where that can mend it. Gives back those that failed or could
+// not be named and were not given back yet, in order; their temporaries are
+// gone. Nothing waits afterwards.
 std::vector<UnnamedCopy> NameWaitingCopies();
 
-// Removes the temporaries of the copies waiting, unnamed: for a batch that
-// ends without naming them.
-void DropWaitingCopies();
+// For a batch that ends without naming its waiting copies: waits for those
+// under way beside it, removes the temporaries of the others, unnamed, and
+// gives back, in order, every one that is not copied and was not given back
+// yet.
+std::vector<UnnamedCopy> DropWaitingCopies();
 
 // Flushes to their devices what the copies since the last call wrote beside
 // their contents: names, times and the folders made. False, with

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 
@@ -16,6 +18,7 @@ namespace {
 
 // A FILETIME counts 100 ns; FAT keeps a last-write time in 2-second steps.
 constexpr ULONGLONG timeTolerance = 2 * 10000000;
+constexpr ULONGLONG farFromNow = 60 * 10000000ULL;
 
 // The failure of the copy under way, beside its text: whether a second try
 // could mend it is told by the code.
@@ -51,6 +54,25 @@ bool CannotBeMended(DWORD code) {
 std::set<std::string>& FoldersToFlush() {
   static std::set<std::string> folders;
   return folders;
+}
+
+// What a copy needs to know of its target's disk, asked once a pair root and
+// a batch (no folder below a root leads to another disk: links are refused
+// on the way). On a network disk each question is a round trip.
+struct TargetDisk {
+  bool roomKnown = false;
+  // Counted down by what the copies write and asked again before a copy
+  // that the count says cannot fit, so another program's writes are met too.
+  uint64_t free = 0;
+  // Whether a rename keeps the last-write time, seen at the first copy
+  // named there; some stick file systems set it anew.
+  bool timeAsked = false;
+  bool renameKeepsTime = false;
+};
+
+std::map<std::string, TargetDisk>& TargetDisks() {
+  static std::map<std::string, TargetDisk> disks;
+  return disks;
 }
 
 // The root is still the folder the scan found, and no folder below it on the
@@ -105,17 +127,21 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, path.rfind('\\') + 1);
 }
 
-// The copy must fit in the room free on its target's disk.
-bool HasRoom(const std::string& target, uint64_t size, uint64_t partnerSize) {
-  const int64_t needed = RoomNeeded(size, partnerSize, 1);
+void AskRoom(const std::string& target, TargetDisk& disk) {
   ULARGE_INTEGER free{};
-  if (needed <= 0 ||
-      !GetDiskFreeSpaceExW(SystemPath(FolderOf(target)).c_str(), &free, nullptr, nullptr) ||
-      static_cast<uint64_t>(needed) <= free.QuadPart) {
-    return true;
-  }
+  disk.roomKnown =
+      GetDiskFreeSpaceExW(SystemPath(FolderOf(target)).c_str(), &free, nullptr, nullptr) != 0;
+  disk.free = free.QuadPart;
+}
+
+// The copy must fit in the room free on its target's disk.
+bool HasRoom(const std::string& target, TargetDisk& disk, uint64_t size, uint64_t partnerSize) {
+  const int64_t needed = RoomNeeded(size, partnerSize, 1);
+  if (needed <= 0) return true;
+  if (!disk.roomKnown || static_cast<uint64_t>(needed) > disk.free) AskRoom(target, disk);
+  if (!disk.roomKnown || static_cast<uint64_t>(needed) <= disk.free) return true;
   lastFailure = ERROR_DISK_FULL;
-  return FailWithText(NoRoomText(static_cast<uint64_t>(needed), free.QuadPart));
+  return FailWithText(NoRoomText(static_cast<uint64_t>(needed), disk.free));
 }
 
 void RemoveTemporary(const std::string& temporary) {
@@ -160,6 +186,11 @@ ULONGLONG TimeValue(const FILETIME& time) {
   return static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
 }
 
+bool NearlySame(const FILETIME& a, const FILETIME& b, ULONGLONG tolerance = timeTolerance) {
+  const ULONGLONG one = TimeValue(a), other = TimeValue(b);
+  return (one > other ? one - other : other - one) < tolerance;
+}
+
 // The source's times on the final name, where a rename may have set them
 // anew on some stick file systems: both of them, since a change of the
 // last-write time alone is not taken everywhere (fusefat under Wine), and
@@ -175,10 +206,26 @@ bool SetTimes(const std::string& path, const WIN32_FILE_ATTRIBUTE_DATA& source) 
              FailCopyWithLastError();
   CloseHandle(file);
   if (!set) return false;
-  const ULONGLONG wanted = TimeValue(source.ftLastWriteTime), now = TimeValue(written);
-  if ((now > wanted ? now - wanted : wanted - now) < timeTolerance) return true;
+  if (NearlySame(written, source.ftLastWriteTime)) return true;
   lastFailure = 0;
   return FailWithText("The last-write time of the copy cannot be set");
+}
+
+// The times are set on the final name where the disk's renames set them
+// anew; whether they do is seen at the first copy named on it whose time is
+// far from now, which a time set anew cannot be taken for.
+bool KeepTimes(const std::string& path, const WIN32_FILE_ATTRIBUTE_DATA& source, TargetDisk& disk) {
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  if (!disk.timeAsked && !NearlySame(now, source.ftLastWriteTime, farFromNow)) {
+    WIN32_FILE_ATTRIBUTE_DATA named{};
+    if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &named)) {
+      return FailCopyWithLastError();
+    }
+    disk.timeAsked = true;
+    disk.renameKeepsTime = NearlySame(named.ftLastWriteTime, source.ftLastWriteTime);
+  }
+  return (disk.timeAsked && disk.renameKeepsTime) || SetTimes(path, source);
 }
 
 CopyResult ResultOf(bool copied) {
@@ -201,9 +248,10 @@ CopyResult CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetPa
   if (Interrupted()) return ResultOf(FailCopy(ERROR_REQUEST_ABORTED));
   WIN32_FILE_ATTRIBUTE_DATA sourceData{};
   uint64_t partnerSize = 0;
+  TargetDisk& disk = TargetDisks()[targetPath.root];
   if (!IsReachable(sourcePath) || !IsReachable(targetPath) ||
       !SourceIsRegularFile(source, sourceData) || !TargetCanBeWritten(target, kind, partnerSize) ||
-      !HasRoom(target, SizeOf(sourceData), partnerSize)) {
+      !HasRoom(target, disk, SizeOf(sourceData), partnerSize)) {
     return ResultOf(false);
   }
   constexpr DWORD allowDecryptedDestination = 8;
@@ -234,18 +282,26 @@ CopyResult CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetPa
     return ResultOf(false);
   }
   FoldersToFlush().insert(folder);
-  return ResultOf(SetTimes(target, sourceData));
+  const int64_t written = RoomNeeded(SizeOf(sourceData), partnerSize, 1);
+  disk.free -= std::min<uint64_t>(disk.free, written > 0 ? static_cast<uint64_t>(written) : 0);
+  return ResultOf(KeepTimes(target, sourceData, disk));
 }
 
 bool WaitingCopiesAreMany() {
   return false;
 }
 
+std::vector<UnnamedCopy> FailedWaitingCopies() {
+  return {};
+}
+
 std::vector<UnnamedCopy> NameWaitingCopies() {
   return {};
 }
 
-void DropWaitingCopies() {}
+std::vector<UnnamedCopy> DropWaitingCopies() {
+  return {};
+}
 
 bool FlushCopies() {
   // The names and times of the copies: a folder's handle flushes its entries
@@ -260,5 +316,7 @@ bool FlushCopies() {
     CloseHandle(handle);
   }
   FoldersToFlush().clear();
+  // A drive may hold another disk after the batch.
+  TargetDisks().clear();
   return true;
 }

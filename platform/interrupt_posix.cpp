@@ -9,9 +9,9 @@ namespace {
 
 constexpr int watchedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// The first signal that came; 0 before any. Read by the scan's walkers in
-// other threads: a lock-free atomic is safe both in the signal handler and
-// across threads.
+// The first signal that came; 0 before any. Read by the scan's walkers and
+// the copies beside the batch in other threads: a lock-free atomic is safe
+// both in the signal handler and across threads.
 std::atomic<int> interruption{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 

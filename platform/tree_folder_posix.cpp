@@ -37,6 +37,7 @@ int Fail(int errorNumber) {
 struct OpenRoot {
   std::string text;  // as the lists hold it; its host path is the same all run
   std::string host;
+  FolderIdentity scanned;  // the root's identity as the calls give it
   FolderIdentity identity;
   int folder = -1;
 };
@@ -156,6 +157,8 @@ int WalkDown(int root, const std::vector<std::string>& names, size_t count, bool
 // The folder that holds the file of relPath, opened from the root: the whole
 // way at once where the kernel can and the path is not too long for one
 // call, else folder by folder, which also tells why a way to be made failed.
+// A copy's folder (create) is opened as a path only: a FUSE or network disk
+// is asked nothing for it.
 int OpenBelow(int root, const std::string& relPath, bool create, std::string& name,
               WayFailure& failure) {
   failure = WayFailure::Other;
@@ -163,7 +166,7 @@ int OpenBelow(int root, const std::string& relPath, bool create, std::string& na
   if (names.empty()) return Fail(EISDIR);
   std::string below;
   if (!HostBelow(names, names.size() - 1, below)) return Fail(EINVAL);
-  int folder = OpenBeneath(root, below, O_RDONLY | O_DIRECTORY);
+  int folder = OpenBeneath(root, below, (create ? O_PATH : O_RDONLY) | O_DIRECTORY);
   if (folder < 0 && (errno == ENOSYS || errno == ENAMETOOLONG || create)) {
     folder = WalkDown(root, names, names.size() - 1, create, failure);
   } else if (folder < 0) {
@@ -189,6 +192,11 @@ std::string RootHostPath(const std::string& text) {
 }  // namespace
 
 int PairRootFolder(const TreePath& path, bool create) {
+  for (const OpenRoot& root : OpenRoots()) {
+    if (root.text == path.root && root.scanned == path.rootIdentity && root.folder >= 0) {
+      return root.folder;
+    }
+  }
   std::string host = RootHostPath(path.root);
   if (host.empty()) return -1;
   bool taken = path.rootIdentity != FolderIdentity{};
@@ -205,11 +213,14 @@ int PairRootFolder(const TreePath& path, bool create) {
     SetSystemErrorText("The folder " + path.root + " is no longer the one that was scanned");
     return -1;
   }
+  const OpenRoot checked{path.root, host, path.rootIdentity, now, -1};
   for (OpenRoot& root : OpenRoots()) {
     if (root.host != host) continue;
     if (root.identity == now) {
-      root.text = path.root;
-      return root.folder;
+      const int folder = root.folder;
+      root = checked;
+      root.folder = folder;
+      return folder;
     }
     close(root.folder);
     root.folder = -1;
@@ -225,10 +236,12 @@ int PairRootFolder(const TreePath& path, bool create) {
   std::vector<OpenRoot>& roots = OpenRoots();
   for (OpenRoot& root : roots) {
     if (root.host != host) continue;
-    root = {path.root, host, now, folder};
+    root = checked;
+    root.folder = folder;
     return folder;
   }
-  roots.push_back({path.root, host, now, folder});
+  roots.push_back(checked);
+  roots.back().folder = folder;
   return folder;
 }
 
@@ -270,6 +283,7 @@ TargetFolderFacts FactsOfFolder(int folder) {
   TargetFolderFacts facts;
   FolderIdentity identity = IdentityOfOpen(folder);
   if (identity == FolderIdentity{}) return facts;
+  facts.identity = identity;
   facts.madeHere = FoldersMadeHere().contains(identity);
   auto kind = FileSystemKinds().find(identity.volume);
   if (kind == FileSystemKinds().end()) {

@@ -12,9 +12,12 @@
 // nowhere. The root must still be the folder of path.rootIdentity; a root
 // that was missing at the scan (no identity) is made when create is set.
 
-// The pair root of path, or -1 with the error set. The descriptor is kept for
-// later calls, checked against the root's path each time, until
-// ReleaseTreeFolders (tree_folder.h): never close it.
+// The pair root of path, or -1 with the error set. Its path is checked when
+// a batch first opens it; the descriptor is then kept for the later calls
+// until ReleaseTreeFolders (tree_folder.h), and they work below it without a
+// look at the path: a held folder keeps its volume from being unmounted, and
+// a volume detached all the same is still the one that was scanned, so no
+// other volume can come in at the root's place. Never close it.
 int PairRootFolder(const TreePath& path, bool create);
 // Why MakeFolderBelow gave no folder.
 enum class WayFailure {
@@ -27,15 +30,19 @@ enum class WayFailure {
 // there whose name differs only in case, where one stands, as a
 // case-insensitive disk would have it; where several do, nothing is guessed.
 // The descriptor, or -1 with the error and failure set; name gets the file's
-// own name.
+// own name. It may be open only as a path (O_PATH), which opens nothing on
+// a FUSE or network disk: for the *at calls, fstat and fstatfs, and opened
+// again for reading or flushing.
 int MakeFolderBelow(int root, const std::string& relPath, std::string& name, WayFailure& failure);
 // The folder that holds the file of path, every folder on the way as spelt.
 int OpenFileFolder(const TreePath& path, std::string& name);
-// What a copy needs to know of its open target folder: whether this process
-// made it (while making the way to a file), and its file system's kind (the
-// statfs type), asked once a device while the batch holds its folders.
+// What a copy needs to know of its open target folder: its identity, whether
+// this process made it (while making the way to a file), and its file
+// system's kind (the statfs type), asked once a device while the batch holds
+// its folders.
 struct TargetFolderFacts {
-  bool known = false;  // false: the folder could not be examined
+  bool known = false;       // false: the folder could not be examined
+  FolderIdentity identity;  // zero, with errno set, when it cannot be had
   bool madeHere = false;
   int64_t fileSystem = 0;
 };

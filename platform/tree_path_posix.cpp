@@ -31,7 +31,9 @@ FolderIdentity IdentityIn(const struct statx& status) {
 
 FolderIdentity IdentityOfOpen(int descriptor) {
   struct statx status;
-  if (!StatusAt(descriptor, "", AT_EMPTY_PATH, status)) return {};
+  // Device, inode and mount of an open file never change: a FUSE or network
+  // disk need not be asked for them.
+  if (!StatusAt(descriptor, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, status)) return {};
   return IdentityIn(status);
 }
 

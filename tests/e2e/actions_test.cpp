@@ -514,24 +514,6 @@ TEST(UnprocessedLog, TheEndOfTheInputAfterAFailedCopyStillWritesTheLog) {
   EXPECT_TRUE(log[2].starts_with("COPY C:\\Docs\\a.txt : ")) << log[2];
 }
 
-// The process of the program, the only child of this test process.
-pid_t ProgramChild() {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    size_t close = text.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(text.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    if (parent == getpid()) return static_cast<pid_t>(std::stol(name));
-  }
-  return 0;
-}
-
 std::set<fs::path> NamesIn(const fs::path& folder) {
   std::set<fs::path> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());

@@ -804,7 +804,8 @@ Ext4Disk::~Ext4Disk() {
   if (mounted) umount2(path.c_str(), MNT_DETACH);
 }
 
-CutDisk::CutDisk(const fs::path& folder, const fs::path& backing) : path(folder), backing(backing) {
+CutDisk::CutDisk(const fs::path& folder, const fs::path& backing, int answerMs)
+    : path(folder), backing(backing) {
   const std::string tool = TWINFOLD_CUT_FS;
   if (tool.empty()) {
     failure = "the tests' FUSE file system is not built (libfuse3-dev)";
@@ -819,7 +820,8 @@ CutDisk::CutDisk(const fs::path& folder, const fs::path& backing) : path(folder)
   if (pid == 0) {
     int nothing = open("/dev/null", O_RDWR);
     for (int fd : {0, 1, 2}) dup2(nothing, fd);
-    execl(tool.c_str(), tool.c_str(), backing.c_str(), path.c_str(), "-f", nullptr);
+    const std::string answer = "--answer-ms=" + std::to_string(answerMs);
+    execl(tool.c_str(), tool.c_str(), backing.c_str(), path.c_str(), answer.c_str(), "-f", nullptr);
     _exit(127);
   }
   daemon = pid;
@@ -977,6 +979,24 @@ std::vector<std::string> FileLines(const fs::path& path) {
     start = end + 2;
   }
   return lines;
+}
+
+pid_t ProgramChild(pid_t besides) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(text.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    const auto pid = static_cast<pid_t>(std::stol(name));
+    if (parent == getpid() && pid != besides) return pid;
+  }
+  return 0;
 }
 
 }  // namespace e2e

@@ -5,6 +5,8 @@
 // program is started and how a drive is mapped lives here alone, so the same
 // tests run against the POSIX build and against Twinfold.exe under Wine.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -77,6 +79,10 @@ struct FolderPair {
   // Runs with E:\<name> as the one argument.
   RunResult Run(const std::string& input);
 };
+
+// The process of the program, the child of this test process other than
+// besides (a file system's daemon, say); 0 when none runs.
+pid_t ProgramChild(pid_t besides = 0);
 
 // Called with the output so far each time more of it arrives.
 using OutputWatch = std::function<void(const std::string& output)>;
@@ -194,10 +200,11 @@ struct Ext4Disk {
 // of the value: it passes everything through to the backing folder, but keeps
 // what is written into a file in memory until that file is flushed, so that
 // Cut() loses it as a power cut or a pulled stick would; every operation
-// after the cut fails. Needs root, /dev/fuse and the tool; when it cannot
+// after the cut fails. With answerMs each operation waits that long, as on a
+// distant network disk. Needs root, /dev/fuse and the tool; when it cannot
 // mount, mounted is false and failure says why.
 struct CutDisk {
-  CutDisk(const fs::path& folder, const fs::path& backing);
+  CutDisk(const fs::path& folder, const fs::path& backing, int answerMs = 0);
   ~CutDisk();
   CutDisk(const CutDisk&) = delete;
   CutDisk& operator=(const CutDisk&) = delete;

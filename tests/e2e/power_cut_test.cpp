@@ -88,9 +88,11 @@ struct CutAt {
 };
 
 // The batch: " 1) f.txt" fails, then n1, n2, sub\n3; " 1) u1.txt", " 2) u2.bin".
+// Onto a FUSE disk small files are copied beside the batch, several at once:
+// a file's line tells nothing of the end of the copies before it.
 constexpr CutAt cuts[] = {
-    {"after the second copy", " 3) n2.bin", 1},
-    {"after the last copy line", " 2) u2.bin", 4},
+    {"after the second copy line", " 3) n2.bin", 0},
+    {"after the last copy line", " 2) u2.bin", 0},
     {"at all done", "all done, press ENTER!", 5},
 };
 

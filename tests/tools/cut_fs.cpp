@@ -8,7 +8,11 @@
 // lost, and every later operation fails with an I/O error, as on a stick
 // pulled out. The lookup returns when the cut is done.
 //
-// Usage: cut_fs BACKING MOUNTPOINT [FUSE options, -f to stay in front]
+// With --answer-ms=N each operation waits N ms before it is answered, and a
+// write as long again for each 64 KiB it carries, as a distant network disk
+// does.
+//
+// Usage: cut_fs BACKING MOUNTPOINT [--answer-ms=N] [FUSE options, -f to stay in front]
 
 #define FUSE_USE_VERSION 31
 
@@ -20,10 +24,13 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,6 +40,13 @@ constexpr const char* cutName = "/.cut-now";
 
 std::string backing;
 bool cut = false;
+std::chrono::milliseconds answerTime{0};
+
+// Whether the power is cut; every operation waits for its answer first.
+bool PowerCut() {
+  if (answerTime.count() > 0) std::this_thread::sleep_for(answerTime);
+  return cut;
+}
 
 // What was written and not flushed, by the backing file's device and inode:
 // the file's whole contents as the writer sees them.
@@ -84,7 +98,7 @@ int GetAttr(const char* path, struct stat* status, fuse_file_info*) {
     pending.clear();
     return -ENOENT;
   }
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   if (lstat(Backing(path).c_str(), status) != 0) return Errno();
   auto found = pending.find({status->st_dev, status->st_ino});
   if (found != pending.end()) {
@@ -96,7 +110,7 @@ int GetAttr(const char* path, struct stat* status, fuse_file_info*) {
 
 int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
             fuse_readdir_flags) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   DIR* folder = opendir(Backing(path).c_str());
   if (folder == nullptr) return Errno();
   while (const dirent* entry = readdir(folder)) {
@@ -107,17 +121,17 @@ int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_fi
 }
 
 int MakeFolder(const char* path, mode_t mode) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   return mkdir(Backing(path).c_str(), mode) == 0 ? 0 : Errno();
 }
 
 int RemoveFolder(const char* path) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   return rmdir(Backing(path).c_str()) == 0 ? 0 : Errno();
 }
 
 int Unlink(const char* path) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   struct stat status;
   if (lstat(Backing(path).c_str(), &status) == 0 && status.st_nlink == 1) {
     pending.erase({status.st_dev, status.st_ino});
@@ -126,24 +140,24 @@ int Unlink(const char* path) {
 }
 
 int Rename(const char* from, const char* to, unsigned int flags) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   return renameat2(AT_FDCWD, Backing(from).c_str(), AT_FDCWD, Backing(to).c_str(), flags) == 0
              ? 0
              : Errno();
 }
 
 int Link(const char* from, const char* to) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   return link(Backing(from).c_str(), Backing(to).c_str()) == 0 ? 0 : Errno();
 }
 
 int Symlink(const char* target, const char* path) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   return symlink(target, Backing(path).c_str()) == 0 ? 0 : Errno();
 }
 
 int ReadLink(const char* path, char* buffer, size_t size) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   ssize_t count = readlink(Backing(path).c_str(), buffer, size - 1);
   if (count < 0) return Errno();
   buffer[count] = '\0';
@@ -151,22 +165,22 @@ int ReadLink(const char* path, char* buffer, size_t size) {
 }
 
 int Chmod(const char* path, mode_t mode, fuse_file_info*) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   return chmod(Backing(path).c_str(), mode) == 0 ? 0 : Errno();
 }
 
 int Chown(const char* path, uid_t user, gid_t group, fuse_file_info*) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   return lchown(Backing(path).c_str(), user, group) == 0 ? 0 : Errno();
 }
 
 int SetTimes(const char* path, const struct timespec times[2], fuse_file_info*) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   return utimensat(AT_FDCWD, Backing(path).c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : Errno();
 }
 
 int Truncate(const char* path, off_t size, fuse_file_info* file) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   int fd = file != nullptr ? static_cast<int>(file->fh) : open(Backing(path).c_str(), O_RDONLY);
   if (fd < 0) return Errno();
   std::string* contents = Pending(fd);
@@ -176,7 +190,7 @@ int Truncate(const char* path, off_t size, fuse_file_info* file) {
 }
 
 int Open(const char* path, fuse_file_info* file) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   // Opened for reading and writing whatever was asked: writes stay here.
   int fd = open(Backing(path).c_str(), (file->flags & O_ACCMODE) == O_RDONLY ? O_RDONLY : O_RDWR);
   if (fd < 0) return Errno();
@@ -189,7 +203,7 @@ int Open(const char* path, fuse_file_info* file) {
 }
 
 int Create(const char* path, mode_t mode, fuse_file_info* file) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   int fd = open(Backing(path).c_str(), O_CREAT | O_EXCL | O_RDWR, mode);
   if (fd < 0) return Errno();
   file->fh = static_cast<uint64_t>(fd);
@@ -197,7 +211,7 @@ int Create(const char* path, mode_t mode, fuse_file_info* file) {
 }
 
 int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* file) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   const int fd = static_cast<int>(file->fh);
   std::pair<dev_t, ino_t> key;
   if (KeyOf(fd, key)) {
@@ -215,7 +229,8 @@ int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* f
 }
 
 int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_info* file) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
+  std::this_thread::sleep_for(answerTime * static_cast<int64_t>(size / (64 * 1024)));
   std::string* contents = Pending(static_cast<int>(file->fh));
   if (contents == nullptr) return -EIO;
   const size_t end = static_cast<size_t>(offset) + size;
@@ -225,13 +240,13 @@ int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_
 }
 
 int StatFs(const char* path, struct statvfs* status) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   return statvfs(Backing(path).c_str(), status) == 0 ? 0 : Errno();
 }
 
 // What was written reaches the backing file; its times stay those last set.
 int Fsync(const char*, int, fuse_file_info* file) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   const int fd = static_cast<int>(file->fh);
   std::pair<dev_t, ino_t> key;
   if (!KeyOf(fd, key)) return Errno();
@@ -254,7 +269,7 @@ int Fsync(const char*, int, fuse_file_info* file) {
 }
 
 int FsyncFolder(const char*, int, fuse_file_info*) {
-  return cut ? -EIO : 0;
+  return PowerCut() ? -EIO : 0;
 }
 
 int Release(const char*, fuse_file_info* file) {
@@ -263,7 +278,7 @@ int Release(const char*, fuse_file_info* file) {
 }
 
 int Access(const char* path, int mode) {
-  if (cut) return -EIO;
+  if (PowerCut()) return -EIO;
   return access(Backing(path).c_str(), mode) == 0 ? 0 : Errno();
 }
 
@@ -271,8 +286,14 @@ int Access(const char* path, int mode) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT [FUSE options]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT [--answer-ms=N] [FUSE options]\n", argv[0]);
     return 2;
+  }
+  int first = 3;
+  constexpr const char* answerOption = "--answer-ms=";
+  if (argc > 3 && std::strncmp(argv[3], answerOption, std::strlen(answerOption)) == 0) {
+    answerTime = std::chrono::milliseconds(std::atoi(argv[3] + std::strlen(answerOption)));
+    ++first;
   }
   char* real = realpath(argv[1], nullptr);
   if (real == nullptr) {
@@ -307,6 +328,6 @@ int main(int argc, char** argv) {
   operations.access = Access;
   // One thread: the pending contents need no lock.
   std::vector<char*> arguments = {argv[0], argv[2], const_cast<char*>("-s")};
-  for (int i = 3; i < argc; ++i) arguments.push_back(argv[i]);
+  for (int i = first; i < argc; ++i) arguments.push_back(argv[i]);
   return fuse_main(static_cast<int>(arguments.size()), arguments.data(), &operations, nullptr);
 }
