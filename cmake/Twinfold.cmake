@@ -7,6 +7,9 @@ endif()
 # links each library with the ones below and refuses any other include.
 set(TWINFOLD_LAYERS platform console pairing scan compare actions app)
 
+# Every suffix that names a platform file's target (see the root list).
+set(TWINFOLD_ALL_PLATFORM_SUFFIXES win32 posix linux portable)
+
 # Fails naming every file of the folder whose #include "folder/..." lines
 # name a folder that is neither its own nor one of the allowed.
 function(twinfold_check_includes dir allowed)
@@ -39,7 +42,8 @@ function(twinfold_check_includes dir allowed)
 endfunction()
 
 # One static library per folder: every .cpp of the folder except tests and the
-# other target's files; the folder's *_test.cpp files form one test program.
+# files of suffixes this target does not take; the folder's *_test.cpp files
+# of this target form one test program.
 function(twinfold_library name)
   cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -52,10 +56,19 @@ function(twinfold_library name)
 
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
-  file(GLOB other CONFIGURE_DEPENDS ${dir}/*_${TWINFOLD_OTHER_TARGET}.cpp)
+  set(other "")
+  foreach(suffix ${TWINFOLD_ALL_PLATFORM_SUFFIXES})
+    if(NOT suffix IN_LIST TWINFOLD_PLATFORM_SUFFIXES)
+      file(GLOB ofSuffix CONFIGURE_DEPENDS ${dir}/*_${suffix}.cpp ${dir}/*_${suffix}_test.cpp)
+      list(APPEND other ${ofSuffix})
+    endif()
+  endforeach()
   file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
   set(checked ${sources} ${headers})
   list(REMOVE_ITEM sources ${tests} ${other})
+  if(other)
+    list(REMOVE_ITEM tests ${other})
+  endif()
   foreach(excluded ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${dir}/${excluded})
   endforeach()

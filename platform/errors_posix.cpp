@@ -20,3 +20,7 @@ void SetSystemErrorText(const std::string& message) {
 std::string SystemErrorText() {
   return lastError;
 }
+
+Status SystemFailure(int errorNumber) {
+  return Status::Failure(TrimSystemMessage(std::strerror(errorNumber)));
+}

@@ -1,4 +1,11 @@
-#include "platform/errors.h"
+#include "platform/status.h"
+
+Status Status::Failure(std::string message) {
+  Status status;
+  status.failed_ = true;
+  status.message_ = std::move(message);
+  return status;
+}
 
 std::string TrimSystemMessage(std::string message) {
   while (!message.empty()) {
