@@ -22,6 +22,7 @@
 #include "platform/interrupt_win32.h"
 #include "platform/run_end.h"
 #include "platform/text_lines.h"
+#include "platform/wide_win32.h"
 
 namespace {
 
@@ -66,25 +67,6 @@ std::string pending;
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
   return GetConsoleMode(handle, &mode) != 0;
-}
-
-std::wstring Wide(std::string_view text) {
-  if (text.empty()) return {};
-  int length =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                   0, nullptr, nullptr);
-  std::string text(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
-                      nullptr, nullptr);
-  return text;
 }
 
 void WriteToConsole(std::string_view text) {
@@ -168,7 +150,7 @@ void ReadConsoleText() {
     DWORD length = 0;
     bool read = ReadConsoleW(inputHandle, buffer, 1024, &length, nullptr);
     if (read && length > 0) {
-      pending += Utf8(std::wstring_view(buffer, length));
+      pending += Narrow(std::wstring_view(buffer, length));
       return;
     }
     if (!read && GetLastError() != ERROR_OPERATION_ABORTED) EndRun();
