@@ -134,7 +134,7 @@ slow_disks_stop() {
   _slow_disks_loops=()
   for pid in "${_slow_disks_pids[@]}"; do
     kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null || true  # ended by the kill: not a failure of the bench
   done
   _slow_disks_pids=()
   return 0

@@ -22,6 +22,7 @@
 #include "platform/interrupt_win32.h"
 #include "platform/run_end.h"
 #include "platform/text_lines.h"
+#include "platform/wide_win32.h"
 
 namespace {
 
@@ -62,35 +63,21 @@ COORD progressCell{0, 0};
 // Bytes of standard input read ahead: of a pipe or file, or the UTF-8 of
 // lines typed at the console.
 std::string pending;
+// The first half of a UTF-16 pair that a full console read ended on, which
+// waits for its second half.
+std::wstring halfPair;
 
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
   return GetConsoleMode(handle, &mode) != 0;
 }
 
-std::wstring Wide(std::string_view text) {
-  if (text.empty()) return {};
-  int length =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                   0, nullptr, nullptr);
-  std::string text(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
-                      nullptr, nullptr);
-  return text;
-}
-
 void WriteToConsole(std::string_view text) {
   std::wstring wide = Wide(text);
   for (size_t at = 0; at < wide.size();) {
     DWORD count = static_cast<DWORD>(std::min(consoleWriteChunk, wide.size() - at));
+    // A pair is written whole, never split between two writes.
+    if (at + count < wide.size() && IS_HIGH_SURROGATE(wide[at + count - 1])) --count;
     DWORD written = 0;
     if (!WriteConsoleW(outputHandle, wide.data() + at, count, &written, nullptr) || written == 0) {
       EndRun();
@@ -162,13 +149,20 @@ bool AwaitKeyPress() {
 // interrupted it. A console that reads on after Ctrl+C (Wine's) is left
 // when the interruption comes before the line's first key.
 void ReadConsoleText() {
-  wchar_t buffer[1024];
+  constexpr DWORD bufferLength = 1024;
+  wchar_t buffer[bufferLength];
   while (true) {
     if (!AwaitKeyPress()) EndRun();
     DWORD length = 0;
-    bool read = ReadConsoleW(inputHandle, buffer, 1024, &length, nullptr);
+    bool read = ReadConsoleW(inputHandle, buffer, bufferLength, &length, nullptr);
     if (read && length > 0) {
-      pending += Utf8(std::wstring_view(buffer, length));
+      std::wstring text = halfPair + std::wstring(buffer, length);
+      halfPair.clear();
+      if (length == bufferLength && IS_HIGH_SURROGATE(text.back())) {
+        halfPair = text.back();
+        text.pop_back();
+      }
+      pending += Narrow(text);
       return;
     }
     if (!read && GetLastError() != ERROR_OPERATION_ABORTED) EndRun();

@@ -128,11 +128,13 @@ enum class Answer : uint8_t { Unknown, Yes, No };
 struct NamingWays {
   Answer noReplaceRename = Answer::Unknown;  // renameat2 with RENAME_NOREPLACE
   Answer hardLinks = Answer::Unknown;        // a link to the temporary, which then goes
-  Answer renameKeepsTime = Answer::Unknown;  // else the time is set again on the name
+  // Else, or while unknown, the time is set again on the name: it stays
+  // unknown until a source's time is far from now.
+  Answer renameKeepsTime = Answer::Unknown;
+  // What a copy beside the batch must know to name its file.
   bool Known(CopyTarget kind) const {
-    return renameKeepsTime != Answer::Unknown &&
-           (kind == CopyTarget::Partner || noReplaceRename == Answer::Yes ||
-            (noReplaceRename == Answer::No && hardLinks != Answer::Unknown));
+    return kind == CopyTarget::Partner || noReplaceRename == Answer::Yes ||
+           (noReplaceRename == Answer::No && hardLinks != Answer::Unknown);
   }
 };
 

@@ -148,6 +148,10 @@ bool CreateFolderPath(const std::string& path) {
   return false;
 }
 
+namespace {
+
+// Opens a file by its host path for reading; -1, with the error set, when it
+// cannot be opened or is no regular file (a fifo or a folder in its place).
 int OpenRegularHostFile(const std::string& host, struct stat& status) {
   // Not blocking, so that a fifo put in the file's place cannot hang the read;
   // a link in its place is refused, so nothing is read from outside.
@@ -165,11 +169,7 @@ int OpenRegularHostFile(const std::string& host, struct stat& status) {
   return file;
 }
 
-int OpenRegularFile(const std::string& text, struct stat& status) {
-  std::string host = HostPathOrFail(text);
-  if (host.empty()) return -1;
-  return OpenRegularHostFile(host, status);
-}
+}  // namespace
 
 bool ReadHostFile(const std::string& host, std::string& bytes) {
   bytes.clear();

@@ -804,7 +804,8 @@ Ext4Disk::~Ext4Disk() {
   if (mounted) umount2(path.c_str(), MNT_DETACH);
 }
 
-CutDisk::CutDisk(const fs::path& folder, const fs::path& backing, int answerMs)
+CutDisk::CutDisk(const fs::path& folder, const fs::path& backing, int answerMs,
+                 const fs::path& namesLog)
     : path(folder), backing(backing) {
   const std::string tool = TWINFOLD_CUT_FS;
   if (tool.empty()) {
@@ -821,7 +822,14 @@ CutDisk::CutDisk(const fs::path& folder, const fs::path& backing, int answerMs)
     int nothing = open("/dev/null", O_RDWR);
     for (int fd : {0, 1, 2}) dup2(nothing, fd);
     const std::string answer = "--answer-ms=" + std::to_string(answerMs);
-    execl(tool.c_str(), tool.c_str(), backing.c_str(), path.c_str(), answer.c_str(), "-f", nullptr);
+    const std::string log = "--names-log=" + namesLog.string();
+    if (namesLog.empty()) {
+      execl(tool.c_str(), tool.c_str(), backing.c_str(), path.c_str(), answer.c_str(), "-f",
+            nullptr);
+    } else {
+      execl(tool.c_str(), tool.c_str(), backing.c_str(), path.c_str(), answer.c_str(), log.c_str(),
+            "-f", nullptr);
+    }
     _exit(127);
   }
   daemon = pid;

@@ -204,7 +204,10 @@ struct Ext4Disk {
 // distant network disk. Needs root, /dev/fuse and the tool; when it cannot
 // mount, mounted is false and failure says why.
 struct CutDisk {
-  CutDisk(const fs::path& folder, const fs::path& backing, int answerMs = 0);
+  // With namesLog, each file made and each name given on the disk is a line
+  // of that file ("create /Docs/x", "rename /Docs/y", "link /Docs/y").
+  CutDisk(const fs::path& folder, const fs::path& backing, int answerMs = 0,
+          const fs::path& namesLog = {});
   ~CutDisk();
   CutDisk(const CutDisk&) = delete;
   CutDisk& operator=(const CutDisk&) = delete;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,41 @@ TEST(SlowDisk, AnInterruptionAbandonsTheCopiesUnderWayAndLogsEachFileNotCopied) 
     EXPECT_EQ(logged.contains(names[i]), announced && !copied);
   }
   EXPECT_EQ(Temporaries(backing), std::vector<std::string>{});
+}
+
+// Files saved a moment ago cannot show whether the disk's renames keep the
+// time; their copies still run beside the batch, each named with its time.
+TEST(SlowDisk, FilesJustSavedAreCopiedSeveralAtOnceWithTheirTimes) {
+  if (OnWine()) GTEST_SKIP() << "copies beside the batch are the POSIX program's";
+  Sandbox box;
+  const fs::path internal = box.Drive('C') / "Docs";
+  const fs::path backing = box.root / "backing";
+  const fs::path namesLog = box.root / "names.log";
+  std::vector<std::string> names;
+  for (int i = 10; i < 30; ++i) names.push_back("f" + std::to_string(i) + ".txt");
+  for (const std::string& name : names) WriteFile(internal / name, "the file " + name);
+  fs::create_directories(backing / "Docs");
+  CutDisk disk(box.Drive('E'), backing, answerMs, namesLog);
+  if (!disk.mounted) GTEST_SKIP() << disk.failure;
+
+  auto result = e2e::Run(box, {"E:\\Docs"}, "SCM\n\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadFile(backing / "Docs" / name), "the file " + name);
+    EXPECT_EQ(Modified(backing / "Docs" / name), Modified(internal / name));
+  }
+  // One after the other, each file made is named before the next is made.
+  bool madeBeforeNamed = false;
+  std::istringstream requests(ReadFile(namesLog));
+  std::string line, last;
+  while (std::getline(requests, line)) {
+    if (line.starts_with("create /Docs/.twinfold-") && last.starts_with("create ")) {
+      madeBeforeNamed = true;
+    }
+    last = line;
+  }
+  EXPECT_TRUE(madeBeforeNamed) << ReadFile(namesLog);
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 //
 // With --answer-ms=N each operation waits N ms before it is answered, and a
 // write as long again for each 64 KiB it carries, as a distant network disk
-// does.
+// does. With --names-log=FILE each file made and each name given (create,
+// rename, link) is a line of FILE, in the order the requests came.
 //
-// Usage: cut_fs BACKING MOUNTPOINT [--answer-ms=N] [FUSE options, -f to stay in front]
+// Usage: cut_fs BACKING MOUNTPOINT [--answer-ms=N] [--names-log=FILE]
+//        [FUSE options, -f to stay in front]
 
 #define FUSE_USE_VERSION 31
 
@@ -30,6 +32,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -41,6 +44,13 @@ constexpr const char* cutName = "/.cut-now";
 std::string backing;
 bool cut = false;
 std::chrono::milliseconds answerTime{0};
+FILE* namesLog = nullptr;
+
+void LogName(const char* request, const char* path) {
+  if (namesLog == nullptr) return;
+  std::fprintf(namesLog, "%s %s\n", request, path);
+  std::fflush(namesLog);
+}
 
 // Whether the power is cut; every operation waits for its answer first.
 bool PowerCut() {
@@ -141,6 +151,7 @@ int Unlink(const char* path) {
 
 int Rename(const char* from, const char* to, unsigned int flags) {
   if (PowerCut()) return -EIO;
+  LogName("rename", to);
   return renameat2(AT_FDCWD, Backing(from).c_str(), AT_FDCWD, Backing(to).c_str(), flags) == 0
              ? 0
              : Errno();
@@ -148,6 +159,7 @@ int Rename(const char* from, const char* to, unsigned int flags) {
 
 int Link(const char* from, const char* to) {
   if (PowerCut()) return -EIO;
+  LogName("link", to);
   return link(Backing(from).c_str(), Backing(to).c_str()) == 0 ? 0 : Errno();
 }
 
@@ -204,6 +216,7 @@ int Open(const char* path, fuse_file_info* file) {
 
 int Create(const char* path, mode_t mode, fuse_file_info* file) {
   if (PowerCut()) return -EIO;
+  LogName("create", path);
   int fd = open(Backing(path).c_str(), O_CREAT | O_EXCL | O_RDWR, mode);
   if (fd < 0) return Errno();
   file->fh = static_cast<uint64_t>(fd);
@@ -286,14 +299,26 @@ int Access(const char* path, int mode) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT [--answer-ms=N] [FUSE options]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s BACKING MOUNTPOINT [--answer-ms=N] [--names-log=FILE] [FUSE options]\n",
+                 argv[0]);
     return 2;
   }
   int first = 3;
-  constexpr const char* answerOption = "--answer-ms=";
-  if (argc > 3 && std::strncmp(argv[3], answerOption, std::strlen(answerOption)) == 0) {
-    answerTime = std::chrono::milliseconds(std::atoi(argv[3] + std::strlen(answerOption)));
-    ++first;
+  constexpr std::string_view answerOption = "--answer-ms=", logOption = "--names-log=";
+  for (; first < argc; ++first) {
+    const std::string_view option = argv[first];
+    if (option.starts_with(answerOption)) {
+      answerTime = std::chrono::milliseconds(std::atoi(argv[first] + answerOption.size()));
+    } else if (option.starts_with(logOption)) {
+      namesLog = std::fopen(argv[first] + logOption.size(), "a");
+      if (namesLog == nullptr) {
+        std::perror(argv[first]);
+        return 2;
+      }
+    } else {
+      break;
+    }
   }
   char* real = realpath(argv[1], nullptr);
   if (real == nullptr) {
