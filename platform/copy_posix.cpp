@@ -20,10 +20,10 @@
 #include "platform/copy.h"
 #include "platform/copy_mode_posix.h"
 #include "platform/copy_room.h"
-#include "platform/errors.h"
 #include "platform/errors_posix.h"
 #include "platform/interrupt.h"
 #include "platform/temporary_name.h"
+#include "platform/tree_failures.h"
 #include "platform/tree_folder_posix.h"
 #include "platform/tree_path_posix.h"
 #include "platform/work_beside_posix.h"
@@ -33,7 +33,6 @@ namespace {
 // Between two chunks the copy shows its progress and looks for an interruption.
 constexpr size_t copyChunk = size_t{8} << 20;
 constexpr size_t bufferSize = size_t{1} << 20;
-constexpr char interruptedText[] = "The copy was interrupted";
 // Copies that wait are named in groups of at most so many files or bytes: a
 // group costs one flush of its file system, and a temporary of an updated
 // file holds room beside its partner until it is named.
@@ -47,27 +46,33 @@ constexpr rlim_t otherOpenFiles = 256;
 constexpr size_t copiesBesideMaximum = 8;
 constexpr uint64_t besideSizeMaximum = uint64_t{1} << 20;
 
-// The failure of the copy under way on this thread, beside its text: whether
-// a second try could mend it is told by the number.
-thread_local int lastFailure = 0;
-
-bool Fail(int errorNumber) {
-  lastFailure = errorNumber;
-  SetSystemError(errorNumber);
-  return false;
-}
-
-bool FailInterrupted() {
-  lastFailure = EINTR;
-  SetSystemErrorText(interruptedText);
-  return false;
-}
-
 // No second try mends a full or read-only disk, a file too large for it or
-// a name too long for it, nor a copy the user interrupted.
+// a name too long for it, nor a call cut short by the interruption.
 bool CannotBeMended(int errorNumber) {
   return errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG ||
          errorNumber == EROFS || errorNumber == ENAMETOOLONG || errorNumber == EINTR;
+}
+
+const CopyOutcome copied;
+
+// A step of the copy that failed with errno's value: whether a second try
+// could mend it is told by the number.
+CopyOutcome Failure(int errorNumber) {
+  return {CannotBeMended(errorNumber) ? CopyResult::FailedForGood : CopyResult::Failed,
+          SystemFailure(errorNumber)};
+}
+
+CopyOutcome Failure(Status status) {
+  return {CopyResult::Failed, std::move(status)};
+}
+
+// Nothing mends a copy the user interrupted.
+CopyOutcome Interruption() {
+  return {CopyResult::FailedForGood, CopyInterruptedFailure()};
+}
+
+bool Done(const CopyOutcome& outcome) {
+  return outcome.result == CopyResult::Copied;
 }
 
 // How what a copy wrote gets onto its device before the copy takes its name.
@@ -224,7 +229,8 @@ void FlushLater(int folder, Flushing flushing) {
         toFlush.devices.insert(device);
         toFlush.folders.push_back({flushable, device, byFile});
       }
-      if (byFile && FactsOfFolder(at).madeHere) {
+      TargetFolderFacts facts;
+      if (byFile && FactsOfFolder(at, facts).ok() && facts.madeHere) {
         parent = openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
       }
     }
@@ -257,11 +263,11 @@ ssize_t CopyChunkByBuffer(int from, int to) {
 // In the kernel where it can, else through a buffer from where that stopped.
 // The copy holds the length the source had when it was opened: a file that
 // grows meanwhile is newer than its copy's time and is copied again next run.
-bool CopyContents(int from, int to, uint64_t size, const CopyProgress& progress) {
+CopyOutcome CopyContents(int from, int to, uint64_t size, const CopyProgress& progress) {
   uint64_t done = 0;
   bool inKernel = true;
   while (done < size || !inKernel) {
-    if (Interrupted()) return FailInterrupted();
+    if (Interrupted()) return Interruption();
     ssize_t count = -1;
     if (inKernel) {
       count = copy_file_range(from, nullptr, to, nullptr, copyChunk, 0);
@@ -279,11 +285,11 @@ bool CopyContents(int from, int to, uint64_t size, const CopyProgress& progress)
       count = CopyChunkByBuffer(from, to);
       if (count == 0) break;
     }
-    if (count < 0) return Interrupted() ? FailInterrupted() : Fail(errno);
+    if (count < 0) return Interrupted() ? Interruption() : Failure(errno);
     done += static_cast<uint64_t>(count);
     if (progress) progress(done < size ? done : size, size);
   }
-  return true;
+  return copied;
 }
 
 // Set-id and sticky bits never come along: a stick must not hand out rights.
@@ -302,12 +308,15 @@ mode_t CreationMask() {
 }
 
 // Contents, permission bits and times of the open source into to.
-bool WriteContents(int from, const struct stat& status, int to, const CopyProgress& progress) {
+CopyOutcome WriteContents(int from, const struct stat& status, int to,
+                          const CopyProgress& progress) {
   mode_t mode = CopiedMode(status);
   struct timespec times[2] = {status.st_atim, status.st_mtim};
-  return CopyContents(from, to, static_cast<uint64_t>(status.st_size), progress) &&
-         ((mode & ~CreationMask()) == mode || fchmod(to, mode) == 0 || Fail(errno)) &&
-         (futimens(to, times) == 0 || Fail(errno));
+  CopyOutcome written = CopyContents(from, to, static_cast<uint64_t>(status.st_size), progress);
+  if (!Done(written)) return written;
+  if ((mode & ~CreationMask()) != mode && fchmod(to, mode) != 0) return Failure(errno);
+  if (futimens(to, times) != 0) return Failure(errno);
+  return copied;
 }
 
 // What a killed copy of the same file left: only a regular file of the
@@ -324,26 +333,28 @@ void RemoveLeftover(int folder, const std::string& temporary) {
 // flush, on the device too. One that fails is removed again; an entry of its
 // name that is no leftover stays, and the copy fails on it. keptTime, when
 // given, gets the last-write time as its file system keeps it.
-bool WriteTemporary(int from, const struct stat& status, int folder, const std::string& temporary,
-                    bool flush, const CopyProgress& progress,
-                    struct statx_timestamp* keptTime = nullptr) {
+CopyOutcome WriteTemporary(int from, const struct stat& status, int folder,
+                           const std::string& temporary, bool flush, const CopyProgress& progress,
+                           struct statx_timestamp* keptTime = nullptr) {
   constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   int to = openat(folder, temporary.c_str(), flags, CopiedMode(status));
   if (to < 0 && errno == EEXIST) {
     RemoveLeftover(folder, temporary);
     to = openat(folder, temporary.c_str(), flags, CopiedMode(status));
   }
-  if (to < 0) return Fail(errno);
-  bool written =
-      WriteContents(from, status, to, progress) && (!flush || fsync(to) == 0 || Fail(errno));
+  if (to < 0) return Failure(errno);
+  CopyOutcome written = WriteContents(from, status, to, progress);
+  if (Done(written) && flush && fsync(to) != 0) written = Failure(errno);
   struct statx kept;
-  if (written && keptTime != nullptr) {
-    written =
-        statx(to, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_MTIME, &kept) == 0 || Fail(errno);
-    if (written) *keptTime = kept.stx_mtime;
+  if (Done(written) && keptTime != nullptr) {
+    if (statx(to, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_MTIME, &kept) == 0) {
+      *keptTime = kept.stx_mtime;
+    } else {
+      written = Failure(errno);
+    }
   }
-  if (close(to) != 0 && written) written = Fail(errno);
-  if (!written) unlinkat(folder, temporary.c_str(), 0);
+  if (close(to) != 0 && Done(written)) written = Failure(errno);
+  if (!Done(written)) unlinkat(folder, temporary.c_str(), 0);
   return written;
 }
 
@@ -380,39 +391,41 @@ bool NamingUnavailable(int failure, int folder) {
 }
 
 // A new file written without a name, on the device with no name to lose,
-// and a killed copy leaves nothing behind. -1 where the file system or the
-// process cannot (nothing is written then), else the open file, written
-// whole, or -2 on failure.
-int WriteUnnamed(int from, const struct stat& status, int folder, const CopyProgress& progress) {
-  if (UnnamedUnavailable() || !MayNameUnnamedFiles()) return -1;
+// and a killed copy leaves nothing behind: file gets the open file, written
+// whole, or -1 where the file system or the process cannot (nothing is
+// written then).
+CopyOutcome WriteUnnamed(int from, const struct stat& status, int folder,
+                         const CopyProgress& progress, int& file) {
+  file = -1;
+  if (UnnamedUnavailable() || !MayNameUnnamedFiles()) return copied;
   int to = openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, CopiedMode(status));
   if (to < 0) {
-    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return -1;
-    Fail(errno);
-    return -2;
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return copied;
+    return Failure(errno);
   }
-  if (WriteContents(from, status, to, progress)) return to;
-  close(to);
-  return -2;
+  CopyOutcome written = WriteContents(from, status, to, progress);
+  if (Done(written)) {
+    file = to;
+  } else {
+    close(to);
+  }
+  return written;
 }
 
 // What stands at the target's name must be what the kind allows; size gets
 // the partner's length.
-bool TargetAllowed(int folder, const std::string& name, CopyTarget kind, uint64_t& size) {
+CopyOutcome TargetAllowed(int folder, const std::string& name, CopyTarget kind, uint64_t& size) {
   size = 0;
   struct stat status;
   if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno == ENOENT && kind == CopyTarget::New) return true;
-    return Fail(errno);
+    if (errno == ENOENT && kind == CopyTarget::New) return copied;
+    return Failure(errno);
   }
-  if (kind == CopyTarget::New) return Fail(EEXIST);
-  if (!S_ISREG(status.st_mode)) {
-    SetNoRegularFileError(status.st_mode);
-    return false;
-  }
+  if (kind == CopyTarget::New) return Failure(EEXIST);
+  if (!S_ISREG(status.st_mode)) return Failure(NoRegularFileAt(status.st_mode));
   size = static_cast<uint64_t>(status.st_size);
   // An overwrite of a file that refuses writing would be refused too.
-  return faccessat(folder, name.c_str(), W_OK, 0) == 0 || Fail(errno);
+  return faccessat(folder, name.c_str(), W_OK, 0) == 0 ? copied : Failure(errno);
 }
 
 bool IsUnsupported(int errorNumber) {
@@ -486,42 +499,38 @@ bool FarFromNow(const struct statx_timestamp& time) {
 // (fusefat does). Whether it does is seen at the first copy named on the
 // disk whose time is far from now, by the name's time against the
 // temporary's, kept.
-bool SetTimesAfterRename(int folder, const std::string& name, const struct stat& status,
-                         NamingWays& ways, const struct statx_timestamp* kept) {
-  if (ways.renameKeepsTime == Answer::Yes) return true;
+CopyOutcome SetTimesAfterRename(int folder, const std::string& name, const struct stat& status,
+                                NamingWays& ways, const struct statx_timestamp* kept) {
+  if (ways.renameKeepsTime == Answer::Yes) return copied;
   if (ways.renameKeepsTime == Answer::Unknown && kept != nullptr && FarFromNow(*kept)) {
     struct statx named;
     if (statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_MTIME,
               &named) != 0) {
-      return Fail(errno);
+      return Failure(errno);
     }
     ways.renameKeepsTime = SameTime(named.stx_mtime, *kept) ? Answer::Yes : Answer::No;
-    if (ways.renameKeepsTime == Answer::Yes) return true;
+    if (ways.renameKeepsTime == Answer::Yes) return copied;
   }
   struct timespec times[2] = {status.st_atim, status.st_mtim};
-  return utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 || Fail(errno);
-}
-
-CopyResult ResultOf(bool done) {
-  if (done) return CopyResult::Copied;
-  return CannotBeMended(lastFailure) ? CopyResult::FailedForGood : CopyResult::Failed;
+  return utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? copied : Failure(errno);
 }
 
 // Written to a temporary that is flushed to its device, then named: on a
 // disk whose file system flushes no group of files with one call. ways is
 // learnt where it is not yet known.
-bool CopyFlushedAndNamed(int from, const struct stat& status, int folder, const std::string& name,
-                         CopyTarget kind, NamingWays& ways, const CopyProgress& progress) {
+CopyOutcome CopyFlushedAndNamed(int from, const struct stat& status, int folder,
+                                const std::string& name, CopyTarget kind, NamingWays& ways,
+                                const CopyProgress& progress) {
   const std::string temporary = TemporaryName(name);
   struct statx_timestamp kept {};
   const bool learn = ways.renameKeepsTime == Answer::Unknown;
-  if (!WriteTemporary(from, status, folder, temporary, true, progress, learn ? &kept : nullptr)) {
-    return false;
-  }
+  CopyOutcome written =
+      WriteTemporary(from, status, folder, temporary, true, progress, learn ? &kept : nullptr);
+  if (!Done(written)) return written;
   if (!PutInPlace(folder, temporary, name, kind, ways)) {
-    Fail(errno);
+    CopyOutcome failed = Failure(errno);
     unlinkat(folder, temporary.c_str(), 0);
-    return false;
+    return failed;
   }
   return SetTimesAfterRename(folder, name, status, ways, learn ? &kept : nullptr);
 }
@@ -530,40 +539,42 @@ bool CopyFlushedAndNamed(int from, const struct stat& status, int folder, const 
 // a new file may be written unnamed and named while open, since there, as on
 // every local disk file system, a close reports no write error that the
 // writes did not.
-CopyResult CopyAndName(int from, const struct stat& status, int folder, const std::string& name,
-                       CopyTarget kind, Flushing flushing, const TargetFolderFacts& facts,
-                       NamingWays& ways, const CopyProgress& progress) {
+CopyOutcome CopyAndName(int from, const struct stat& status, int folder, const std::string& name,
+                        CopyTarget kind, Flushing flushing, const TargetFolderFacts& facts,
+                        NamingWays& ways, const CopyProgress& progress) {
   if (flushing == Flushing::ByFile) {
-    bool copied = CopyFlushedAndNamed(from, status, folder, name, kind, ways, progress);
-    if (copied) FlushLater(folder, flushing);
-    return ResultOf(copied);
+    CopyOutcome made = CopyFlushedAndNamed(from, status, folder, name, kind, ways, progress);
+    if (Done(made)) FlushLater(folder, flushing);
+    return made;
   }
   std::string temporary = TemporaryName(name);
   if (kind == CopyTarget::New) {
     // What a killed copy of the same file left still goes; a folder made by
     // this process holds none.
     if (!facts.madeHere) RemoveLeftover(folder, temporary);
-    int unnamed = WriteUnnamed(from, status, folder, progress);
-    if (unnamed == -2) return ResultOf(false);
+    int unnamed = -1;
+    CopyOutcome written = WriteUnnamed(from, status, folder, progress, unnamed);
+    if (!Done(written)) return written;
     if (unnamed >= 0) {
       bool named = NameUnnamed(unnamed, folder, name);
       int failure = errno;
       close(unnamed);
-      if (named) return CopyResult::Copied;
+      if (named) return copied;
       if (!NamingUnavailable(failure, folder) || lseek(from, 0, SEEK_SET) != 0) {
-        return ResultOf(Fail(failure));
+        return Failure(failure);
       }
       UnnamedUnavailable() = true;
     }
   }
-  if (!WriteTemporary(from, status, folder, temporary, false, progress)) return ResultOf(false);
+  CopyOutcome written = WriteTemporary(from, status, folder, temporary, false, progress);
+  if (!Done(written)) return written;
   if (!PutInPlace(folder, temporary, name, kind, ways)) {
-    Fail(errno);
+    CopyOutcome failed = Failure(errno);
     unlinkat(folder, temporary.c_str(), 0);
-    return ResultOf(false);
+    return failed;
   }
   FlushLater(folder, flushing);
-  return CopyResult::Copied;
+  return copied;
 }
 
 // A copy whole in its temporary, waiting for its file system's flush and its name.
@@ -596,8 +607,7 @@ struct CopyBeside {
   dev_t device = 0;
   uint64_t room = 0;  // counted off the device's free room for it
   bool ended = false;
-  CopyResult result = CopyResult::Failed;
-  std::string message;
+  CopyOutcome outcome;
   uint64_t partnerSize = 0;
 };
 
@@ -637,69 +647,70 @@ size_t WaitingOpenFilesMaximum() {
 }
 
 // The waiting copies' own descriptor of the folder, opened once for all of them.
-bool HoldWaitingFolder(int folder, const FolderIdentity& identity, size_t& index) {
+CopyOutcome HoldWaitingFolder(int folder, const FolderIdentity& identity, size_t& index) {
   std::vector<WaitingFolder>& folders = Waiting().folders;
   for (size_t i = folders.size(); i-- > 0;) {
     if (folders[i].identity == identity) {
       index = i;
-      return true;
+      return copied;
     }
   }
   int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (own < 0) return Fail(errno);
+  if (own < 0) return Failure(errno);
   index = folders.size();
   folders.push_back({own, identity});
   ++Waiting().openFiles;
-  return true;
+  return copied;
 }
 
 // Written whole into a temporary that waits for the group's flush.
-CopyResult CopyToWait(int from, const struct stat& status, int folder,
-                      const FolderIdentity& folderIdentity, const std::string& name,
-                      CopyTarget kind, const TargetFolderFacts& facts, uint64_t partnerRoom,
-                      const CopyProgress& progress) {
+CopyOutcome CopyToWait(int from, const struct stat& status, int folder,
+                       const FolderIdentity& folderIdentity, const std::string& name,
+                       CopyTarget kind, const TargetFolderFacts& facts, uint64_t partnerRoom,
+                       const CopyProgress& progress) {
   WaitingCopy copy;
   copy.name = name;
   copy.kind = kind;
   copy.device = static_cast<dev_t>(folderIdentity.volume);
   copy.size = static_cast<uint64_t>(status.st_size);
   copy.partnerRoom = partnerRoom;
-  if (!HoldWaitingFolder(folder, folderIdentity, copy.folder)) return ResultOf(false);
+  CopyOutcome written = HoldWaitingFolder(folder, folderIdentity, copy.folder);
+  if (!Done(written)) return written;
   const std::string temporary = TemporaryName(name);
   if (kind == CopyTarget::New) {
     if (!facts.madeHere) RemoveLeftover(folder, temporary);
-    copy.file = WriteUnnamed(from, status, folder, progress);
-    if (copy.file == -2) return ResultOf(false);
+    written = WriteUnnamed(from, status, folder, progress, copy.file);
+    if (!Done(written)) return written;
   }
   if (copy.file < 0) {
     copy.temporary = temporary;
-    if (!WriteTemporary(from, status, folder, temporary, false, progress)) return ResultOf(false);
+    written = WriteTemporary(from, status, folder, temporary, false, progress);
+    if (!Done(written)) return written;
   }
   WaitingGroup& group = Waiting();
   group.bytes += copy.size;
   if (copy.file >= 0) ++group.openFiles;
   copy.place = group.places++;
   group.copies.push_back(std::move(copy));
-  return CopyResult::Waiting;
+  return {CopyResult::Waiting, {}};
 }
 
 // Runs beside the batch: the copy as the batch would make it, tried a
 // second time where that may mend its failure.
 void CopyBesideBatch(CopyBeside& copy) {
-  lastFailure = 0;
   auto once = [&] {
-    if (Interrupted()) return ResultOf(FailInterrupted());
-    if (copy.kind == CopyTarget::Partner &&
-        !TargetAllowed(copy.folder, copy.name, copy.kind, copy.partnerSize)) {
-      return ResultOf(false);
+    if (Interrupted()) return Interruption();
+    if (copy.kind == CopyTarget::Partner) {
+      CopyOutcome allowed = TargetAllowed(copy.folder, copy.name, copy.kind, copy.partnerSize);
+      if (!Done(allowed)) return allowed;
     }
-    return ResultOf(CopyFlushedAndNamed(copy.from, copy.status, copy.folder, copy.name, copy.kind,
-                                        copy.ways, {}));
+    return CopyFlushedAndNamed(copy.from, copy.status, copy.folder, copy.name, copy.kind, copy.ways,
+                               {});
   };
-  CopyResult result = once();
-  if (result == CopyResult::Failed && lseek(copy.from, 0, SEEK_SET) == 0) result = once();
-  copy.result = result;
-  if (result != CopyResult::Copied) copy.message = SystemErrorText();
+  copy.outcome = once();
+  if (copy.outcome.result == CopyResult::Failed && lseek(copy.from, 0, SEEK_SET) == 0) {
+    copy.outcome = once();
+  }
   close(copy.from);
   copy.from = -1;
 }
@@ -720,12 +731,12 @@ void TakeEndedBeside(bool wait) {
     copy.ended = true;
     if (TargetDevice* device = FindDevice(copy.device)) {
       --device->beside;
-      if (copy.result != CopyResult::Copied) device->free += copy.room;
-      if (copy.result == CopyResult::Copied && copy.partnerSize > 0) {
+      if (!Done(copy.outcome)) device->free += copy.room;
+      if (Done(copy.outcome) && copy.partnerSize > 0) {
         device->free += InBlocks(copy.partnerSize, *device);
       }
     }
-    if (copy.result == CopyResult::Copied) FlushLater(copy.folder, Flushing::ByFile);
+    if (Done(copy.outcome)) FlushLater(copy.folder, Flushing::ByFile);
     close(copy.folder);
     copy.folder = -1;
   }
@@ -741,7 +752,7 @@ void TakeFailuresBeside(size_t place, std::vector<UnnamedCopy>& failed) {
   while (!group.beside.empty() && group.beside.begin()->first < place &&
          group.beside.begin()->second->ended) {
     const auto& [at, copy] = *group.beside.begin();
-    if (copy->result != CopyResult::Copied) failed.push_back({at, copy->message});
+    if (!Done(copy->outcome)) failed.push_back({at, copy->outcome.status.message()});
     group.beside.erase(group.beside.begin());
   }
 }
@@ -756,11 +767,11 @@ bool MayCopyBeside(Flushing flushing, const TargetFolderFacts& facts, const Targ
 
 // Hands the copy to a thread beside the batch, the source's descriptor with
 // it; the room it may take is counted off at once.
-CopyResult StartCopyBeside(int& from, const struct stat& status, int folder,
-                           const std::string& name, CopyTarget kind, TargetDevice& device,
-                           uint64_t room) {
+CopyOutcome StartCopyBeside(int& from, const struct stat& status, int folder,
+                            const std::string& name, CopyTarget kind, TargetDevice& device,
+                            uint64_t room) {
   int own = dup(folder);
-  if (own < 0) return ResultOf(Fail(errno));
+  if (own < 0) return Failure(errno);
   // Asked here once: the mask is set and set back to ask it, which a file
   // made meanwhile beside would take.
   CreationMask();
@@ -783,7 +794,7 @@ CopyResult StartCopyBeside(int& from, const struct stat& status, int folder,
   StartBeside(
       place, [started] { CopyBesideBatch(*started); }, copiesBesideMaximum);
   TakeEndedBeside(false);
-  return CopyResult::Waiting;
+  return {CopyResult::Waiting, {}};
 }
 
 // Gives the waiting copy its name, a second time where that may mend a
@@ -815,22 +826,17 @@ void CloseWaiting() {
 }
 
 // The room a copy needs must be free on its disk: told as a failure before
-// anything is written. True when it may go on.
-bool CheckRoom(int folder, TargetDevice& device, uint64_t size, uint64_t partnerSize,
-               CopyResult& refused) {
+// anything is written. Copied when it may go on.
+CopyOutcome CheckRoom(int folder, TargetDevice& device, uint64_t size, uint64_t partnerSize) {
   int64_t needed = RoomNeeded(size, partnerSize, device.block);
-  if (!device.known || needed <= 0 || static_cast<uint64_t>(needed) <= device.free) return true;
+  if (!device.known || needed <= 0 || static_cast<uint64_t>(needed) <= device.free) return copied;
   AskRoom(folder, device);
-  if (!device.known || static_cast<uint64_t>(needed) <= device.free) return true;
+  if (!device.known || static_cast<uint64_t>(needed) <= device.free) return copied;
   // Copies waiting or beside the batch may give room back when they are done.
   if (static_cast<uint64_t>(needed) <= device.free + device.heldByWaiting || device.beside > 0) {
-    refused = CopyResult::NeedsWaitingNamed;
-    return false;
+    return {CopyResult::NeedsWaitingNamed, {}};
   }
-  lastFailure = ENOSPC;
-  SetSystemErrorText(NoRoomText(static_cast<uint64_t>(needed), device.free));
-  refused = CopyResult::FailedForGood;
-  return false;
+  return {CopyResult::FailedForGood, NoRoomFailure(static_cast<uint64_t>(needed), device.free)};
 }
 
 // Whether the whole file fits in the room counted free, without what its
@@ -839,20 +845,20 @@ bool FitsWhole(const TargetDevice& device, uint64_t size) {
   return !device.known || InBlocks(size, device) <= device.free;
 }
 
-CopyResult CopyIntoFolder(int& from, const struct stat& source, int folder, const std::string& name,
-                          CopyTarget kind, const CopyProgress& progress) {
+CopyOutcome CopyIntoFolder(int& from, const struct stat& source, int folder,
+                           const std::string& name, CopyTarget kind, const CopyProgress& progress) {
   struct stat status = source;
   status.st_mode =
       (source.st_mode & S_IFMT) | CopyMode(source, folder, name, kind == CopyTarget::Partner);
-  const TargetFolderFacts facts = FactsOfFolder(folder);
-  if (facts.identity == FolderIdentity{}) return ResultOf(Fail(errno));
+  TargetFolderFacts facts;
+  if (Status examined = FactsOfFolder(folder, facts); !examined.ok()) return Failure(examined);
   const Flushing flushing = FlushingOf(facts);
   TargetDevice& device = DeviceOf(folder, static_cast<dev_t>(facts.identity.volume));
-  if (device.known && device.readOnly) return ResultOf(Fail(EROFS));
+  if (device.known && device.readOnly) return Failure(EROFS);
   // A name too long for a local disk would fail only when the copy is named;
   // elsewhere the maximum is not always told in bytes, and the rename tells.
   if (flushing == Flushing::ByFileSystem && device.known && name.size() > device.nameMaximum) {
-    return ResultOf(Fail(ENAMETOOLONG));
+    return Failure(ENAMETOOLONG);
   }
   const uint64_t size = static_cast<uint64_t>(status.st_size);
   if (MayCopyBeside(flushing, facts, device, kind, size) && FitsWhole(device, size)) {
@@ -864,21 +870,25 @@ CopyResult CopyIntoFolder(int& from, const struct stat& source, int folder, cons
   const bool look =
       kind == CopyTarget::Partner || size > copyChunk || flushing == Flushing::ByFileSystem;
   uint64_t partnerSize = 0;
-  if (look && !TargetAllowed(folder, name, kind, partnerSize)) return ResultOf(false);
-  CopyResult refused = CopyResult::Failed;
-  if (!CheckRoom(folder, device, size, partnerSize, refused)) return refused;
+  if (look) {
+    CopyOutcome allowed = TargetAllowed(folder, name, kind, partnerSize);
+    if (!Done(allowed)) return allowed;
+  }
+  CopyOutcome room = CheckRoom(folder, device, size, partnerSize);
+  if (!Done(room)) return room;
   const uint64_t partnerRoom = partnerSize == 0 ? 0 : InBlocks(partnerSize, device);
-  CopyResult result =
+  CopyOutcome outcome =
       flushing == Flushing::ByFileSystem
           ? CopyToWait(from, status, folder, facts.identity, name, kind, facts, partnerRoom,
                        progress)
           : CopyAndName(from, status, folder, name, kind, flushing, facts, device.ways, progress);
+  const CopyResult result = outcome.result;
   if (result == CopyResult::Copied || result == CopyResult::Waiting) {
     device.free -= std::min(device.free, InBlocks(size, device));
     if (result == CopyResult::Copied) device.free += partnerRoom;
     if (result == CopyResult::Waiting) device.heldByWaiting += partnerRoom;
   }
-  return result;
+  return outcome;
 }
 
 bool IsMadeFor(const MadeFolder& made, const TreePath& target) {
@@ -886,72 +896,70 @@ bool IsMadeFor(const MadeFolder& made, const TreePath& target) {
          made.relPath == target.relPath;
 }
 
-// The folder made for target, still the made folder's own (never to be
-// closed), or -1 when the last one made was for another or none was. refused
-// tells a copy that must fail, with the error set.
-int MadeFolderFor(const TreePath& target, std::string& name, bool& refused) {
+// The folder made for target into folder, still the made folder's own
+// (never to be closed), or -1 when the last one made was for another or none
+// was. On failure returns the refusal that the copy must fail with.
+Status MadeFolderFor(const TreePath& target, std::string& name, int& folder) {
   const MadeFolder& made = LastMadeFolder();
-  refused = false;
+  folder = -1;
   if (!IsMadeFor(made, target)) {
     ForgetMadeFolder();
-    return -1;
+    return {};
   }
-  if (!made.refusal.empty()) {
-    refused = true;
-    SetSystemErrorText(made.refusal);
-    return -1;
-  }
+  if (!made.refusal.empty()) return Status::Failure(made.refusal);
   if (made.folder >= 0) name = made.name;
-  return made.folder;
+  folder = made.folder;
+  return {};
 }
 
 }  // namespace
 
-bool CreateTargetFolders(const TreePath& target) {
+Status CreateTargetFolders(const TreePath& target) {
   ForgetMadeFolder();
   // A root gone or changed fails the copy itself, which is logged.
-  int root = PairRootFolder(target, true);
-  if (root < 0) return true;
+  int root = -1;
+  if (!PairRootFolder(target, true, root).ok()) return {};
   MadeFolder& made = LastMadeFolder();
   WayFailure failure = WayFailure::Other;
-  made.folder = MakeFolderBelow(root, target.relPath, made.name, failure);
-  if (made.folder < 0 && failure == WayFailure::CannotMake) return false;
+  Status opened = MakeFolderBelow(root, target.relPath, made.name, failure, made.folder);
+  if (!opened.ok() && failure == WayFailure::CannotMake) return opened;
   made.root = target.root;
   made.rootIdentity = target.rootIdentity;
   made.relPath = target.relPath;
   // Which of several folders is meant, or a folder that stands but cannot be
   // opened, is no folder that cannot be made: the copy fails on it, and is
   // logged.
-  if (made.folder < 0) made.refusal = SystemErrorText();
-  return true;
+  if (!opened.ok()) made.refusal = opened.message();
+  return {};
 }
 
-CopyResult CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget kind,
-                            const CopyProgress& progress) {
-  lastFailure = 0;
+CopyOutcome CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget kind,
+                             const CopyProgress& progress) {
   std::string name;
-  bool refused = false;
-  int made = MadeFolderFor(target, name, refused);
-  if (refused) return CopyResult::Failed;
-  if (Interrupted()) return ResultOf(FailInterrupted());
+  int made = -1;
+  if (Status refused = MadeFolderFor(target, name, made); !refused.ok()) return Failure(refused);
+  if (Interrupted()) return Interruption();
   // Not blocking, so that a fifo put in the file's place cannot hang the open.
-  int from = OpenTreeFile(source, O_RDONLY | O_NONBLOCK);
-  if (from < 0) return CopyResult::Failed;
+  int from = -1;
+  if (Status opened = OpenTreeFile(source, O_RDONLY | O_NONBLOCK, from); !opened.ok()) {
+    return Failure(opened);
+  }
   struct stat status;
-  CopyResult result = CopyResult::Failed;
+  CopyOutcome outcome;
+  int folder = made;
   if (fstat(from, &status) != 0) {
-    result = ResultOf(Fail(errno));
+    outcome = Failure(errno);
   } else if (!S_ISREG(status.st_mode)) {
-    SetNoRegularFileError(status.st_mode);
+    outcome = Failure(NoRegularFileAt(status.st_mode));
+  } else if (Status opened = made >= 0 ? Status() : OpenFileFolder(target, name, folder);
+             !opened.ok()) {
+    outcome = Failure(opened);
   } else {
-    int folder = made >= 0 ? made : OpenFileFolder(target, name);
-    if (folder >= 0) {
-      result = CopyIntoFolder(from, status, folder, name, kind, progress);
-      if (folder != made) close(folder);
-    }
+    outcome = CopyIntoFolder(from, status, folder, name, kind, progress);
+    if (folder != made) close(folder);
   }
   close(from);
-  return result;
+  return outcome;
 }
 
 bool WaitingCopiesAreMany() {
@@ -995,8 +1003,7 @@ std::vector<UnnamedCopy> NameWaitingCopies() {
       continue;
     }
     if (!copy.temporary.empty()) unlinkat(folder, copy.temporary.c_str(), 0);
-    SetSystemError(failure);
-    unnamed.push_back({copy.place, SystemErrorText()});
+    unnamed.push_back({copy.place, SystemFailure(failure).message()});
   }
   TakeFailuresBeside(group.places, unnamed);
   std::sort(unnamed.begin(), unnamed.end(),
@@ -1013,7 +1020,7 @@ std::vector<UnnamedCopy> DropWaitingCopies() {
     if (!copy.temporary.empty()) {
       unlinkat(group.folders[copy.folder].folder, copy.temporary.c_str(), 0);
     }
-    dropped.push_back({copy.place, interruptedText});
+    dropped.push_back({copy.place, CopyInterruptedFailure().message()});
   }
   TakeFailuresBeside(group.places, dropped);
   std::sort(dropped.begin(), dropped.end(),
@@ -1022,7 +1029,7 @@ std::vector<UnnamedCopy> DropWaitingCopies() {
   return dropped;
 }
 
-bool FlushCopies() {
+Status FlushCopies() {
   int failure = 0;
   std::set<dev_t> flushed;
   for (const FlushedFolder& folder : ToFlush().folders) {
@@ -1039,5 +1046,5 @@ bool FlushCopies() {
   ToFlush() = {};
   // A device may hold another file system after the batch.
   Devices().clear();
-  return failure == 0 || Fail(failure);
+  return failure == 0 ? Status() : SystemFailure(failure);
 }

@@ -3,10 +3,7 @@
 #include <fcntl.h>
 #include <sys/sysmacros.h>
 
-#include <cerrno>
-
 #include "platform/drives_posix.h"
-#include "platform/errors_posix.h"
 
 namespace {
 
@@ -45,14 +42,7 @@ FolderIdentity IdentifyFolder(const std::string& folder) {
   std::string host = HostPathOrFail(folder);
   if (host.empty()) return {};
   struct statx status;
-  if (!StatusAt(AT_FDCWD, host.c_str(), 0, status)) {
-    SetSystemError(errno);
-    return {};
-  }
-  if (!S_ISDIR(status.stx_mode)) {
-    SetSystemError(ENOTDIR);
-    return {};
-  }
+  if (!StatusAt(AT_FDCWD, host.c_str(), 0, status) || !S_ISDIR(status.stx_mode)) return {};
   // A file number of 0 would read as "never taken"; no folder has it.
   return IdentityIn(status);
 }
