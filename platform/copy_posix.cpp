@@ -2,7 +2,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,13 +19,19 @@
 #include "platform/copy.h"
 #include "platform/copy_mode_posix.h"
 #include "platform/copy_room.h"
+#include "platform/disk_kind.h"
 #include "platform/errors_posix.h"
 #include "platform/interrupt.h"
+#include "platform/kernel_copy.h"
+#include "platform/no_replace_rename.h"
+#include "platform/path_only.h"
 #include "platform/temporary_name.h"
 #include "platform/tree_failures.h"
 #include "platform/tree_folder_posix.h"
 #include "platform/tree_path_posix.h"
+#include "platform/unnamed_file.h"
 #include "platform/work_beside_posix.h"
+#include "platform/write_time.h"
 
 namespace {
 
@@ -75,63 +80,13 @@ bool Done(const CopyOutcome& outcome) {
   return outcome.result == CopyResult::Copied;
 }
 
-// How what a copy wrote gets onto its device before the copy takes its name.
-enum class Flushing {
-  None,  // no device behind the file system (tmpfs): named at once
-  // A local disk file system, whose syncfs writes everything to the device:
-  // copies wait, whole, and are named in groups after one syncfs each.
-  ByFileSystem,
-  // Any other (FUSE, whose syncfs never reaches the daemon; network and FAT
-  // disks; kinds not known): each file flushed on its own, then named.
-  ByFile,
-};
-
-Flushing FlushingOf(const TargetFolderFacts& facts) {
-  if (!facts.known) return Flushing::ByFile;
-  switch (facts.fileSystem) {
-    case 0x01021994:  // tmpfs
-    case 0x858458F6:  // ramfs
-      return Flushing::None;
-    case 0xEF53:      // ext2, ext3, ext4
-    case 0x58465342:  // xfs
-    case 0x9123683E:  // btrfs
-    case 0xF2F52010:  // f2fs
-      return Flushing::ByFileSystem;
-    default:
-      return Flushing::ByFile;
-  }
-}
-
-// Network file systems, and FUSE ones of no block device (sshfs, say): each
-// call waits for an answer from another machine or process, far longer than
-// the work it asks for, and copies beside the batch overlap the waits. A
-// stick's file system through FUSE (fuseblk) has its block device's number;
-// there the daemon's flush of each file holds up every other call, and
-// copies at once were slower than one after the other.
-bool AnswersSlowly(const TargetFolderFacts& facts) {
-  if (!facts.known) return false;
-  switch (facts.fileSystem) {
-    case 0x65735546:  // FUSE
-      return major(static_cast<dev_t>(facts.identity.volume)) == 0;
-    case 0x6969:      // NFS
-    case 0xFF534D42:  // CIFS
-    case 0xFE534D42:  // SMB2
-    case 0x517B:      // SMB
-    case 0x01021997:  // 9p
-    case 0x00C36400:  // Ceph
-      return true;
-    default:
-      return false;
-  }
-}
-
 enum class Answer : uint8_t { Unknown, Yes, No };
 
 // What a file system does with the names of copies, learnt by the first copy
 // named there in a batch and taken as known by the later ones, so that none
 // of them asks in vain: on a network disk every question is a round trip.
 struct NamingWays {
-  Answer noReplaceRename = Answer::Unknown;  // renameat2 with RENAME_NOREPLACE
+  Answer noReplaceRename = Answer::Unknown;  // a rename that refuses a name taken
   Answer hardLinks = Answer::Unknown;        // a link to the temporary, which then goes
   Answer renameKeepsTime = Answer::Unknown;  // else the time is set again on the name
   bool Known(CopyTarget kind) const {
@@ -231,7 +186,7 @@ void FlushLater(int folder, Flushing flushing) {
       }
       TargetFolderFacts facts;
       if (byFile && FactsOfFolder(at, facts).ok() && facts.madeHere) {
-        parent = openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        parent = openat(at, "..", pathOnlyFlag | O_DIRECTORY | O_CLOEXEC);
       }
     }
     if (at != folder) close(at);
@@ -270,7 +225,7 @@ CopyOutcome CopyContents(int from, int to, uint64_t size, const CopyProgress& pr
     if (Interrupted()) return Interruption();
     ssize_t count = -1;
     if (inKernel) {
-      count = copy_file_range(from, nullptr, to, nullptr, copyChunk, 0);
+      count = CopyInKernel(from, to, copyChunk);
       if (count < 0 && errno == EINTR) continue;
       // Nothing at the start may be a file system that copies nothing this way.
       bool unsupported = (count == 0 && done == 0) ||
@@ -335,7 +290,7 @@ void RemoveLeftover(int folder, const std::string& temporary) {
 // given, gets the last-write time as its file system keeps it.
 CopyOutcome WriteTemporary(int from, const struct stat& status, int folder,
                            const std::string& temporary, bool flush, const CopyProgress& progress,
-                           struct statx_timestamp* keptTime = nullptr) {
+                           struct timespec* keptTime = nullptr) {
   constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   int to = openat(folder, temporary.c_str(), flags, CopiedMode(status));
   if (to < 0 && errno == EEXIST) {
@@ -345,34 +300,12 @@ CopyOutcome WriteTemporary(int from, const struct stat& status, int folder,
   if (to < 0) return Failure(errno);
   CopyOutcome written = WriteContents(from, status, to, progress);
   if (Done(written) && flush && fsync(to) != 0) written = Failure(errno);
-  struct statx kept;
-  if (Done(written) && keptTime != nullptr) {
-    if (statx(to, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_MTIME, &kept) == 0) {
-      *keptTime = kept.stx_mtime;
-    } else {
-      written = Failure(errno);
-    }
+  if (Done(written) && keptTime != nullptr && !KeptWriteTime(to, *keptTime)) {
+    written = Failure(errno);
   }
   if (close(to) != 0 && Done(written)) written = Failure(errno);
   if (!Done(written)) unlinkat(folder, temporary.c_str(), 0);
   return written;
-}
-
-// Whether this process can name an unnamed file: directly with the right to,
-// else through the descriptor's own entry in /proc.
-bool MayNameUnnamedFiles() {
-  static const bool may = geteuid() == 0 || access("/proc/self/fd", X_OK) == 0;
-  return may;
-}
-
-// Names the open unnamed file; false with errno set. Where the kernel wants a
-// right for the direct call that the process lacks, through the descriptor's
-// own entry in /proc.
-bool NameUnnamed(int file, int folder, const std::string& name) {
-  if (linkat(file, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
-  if (errno != ENOENT && errno != EPERM) return false;
-  std::string own = "/proc/self/fd/" + std::to_string(file);
-  return linkat(AT_FDCWD, own.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 // Set once linking an unnamed file was refused with its folder still there:
@@ -398,7 +331,7 @@ CopyOutcome WriteUnnamed(int from, const struct stat& status, int folder,
                          const CopyProgress& progress, int& file) {
   file = -1;
   if (UnnamedUnavailable() || !MayNameUnnamedFiles()) return copied;
-  int to = openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, CopiedMode(status));
+  int to = OpenUnnamedFile(folder, CopiedMode(status));
   if (to < 0) {
     if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return copied;
     return Failure(errno);
@@ -450,7 +383,7 @@ bool PutInPlace(int folder, const std::string& temporary, const std::string& nam
   const char* to = name.c_str();
   if (kind == CopyTarget::Partner) return renameat(folder, from, folder, to) == 0;
   if (ways.noReplaceRename != Answer::No) {
-    if (renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) {
+    if (RenameNoReplace(folder, from, to)) {
       ways.noReplaceRename = Answer::Yes;
       return true;
     }
@@ -483,12 +416,12 @@ bool PutInPlace(int folder, const std::string& temporary, const std::string& nam
   return errno == ENOENT && renameat(folder, from, folder, to) == 0;
 }
 
-bool SameTime(const struct statx_timestamp& a, const struct statx_timestamp& b) {
+bool SameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 // Whether the time is far from now, which a time set anew cannot be taken for.
-bool FarFromNow(const struct statx_timestamp& time) {
+bool FarFromNow(const struct timespec& time) {
   constexpr int64_t farSeconds = 60;
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -500,15 +433,12 @@ bool FarFromNow(const struct statx_timestamp& time) {
 // disk whose time is far from now, by the name's time against the
 // temporary's, kept.
 CopyOutcome SetTimesAfterRename(int folder, const std::string& name, const struct stat& status,
-                                NamingWays& ways, const struct statx_timestamp* kept) {
+                                NamingWays& ways, const struct timespec* kept) {
   if (ways.renameKeepsTime == Answer::Yes) return copied;
   if (ways.renameKeepsTime == Answer::Unknown && kept != nullptr && FarFromNow(*kept)) {
-    struct statx named;
-    if (statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_MTIME,
-              &named) != 0) {
-      return Failure(errno);
-    }
-    ways.renameKeepsTime = SameTime(named.stx_mtime, *kept) ? Answer::Yes : Answer::No;
+    struct timespec named {};
+    if (!KeptWriteTimeAt(folder, name.c_str(), named)) return Failure(errno);
+    ways.renameKeepsTime = SameTime(named, *kept) ? Answer::Yes : Answer::No;
     if (ways.renameKeepsTime == Answer::Yes) return copied;
   }
   struct timespec times[2] = {status.st_atim, status.st_mtim};
@@ -522,7 +452,7 @@ CopyOutcome CopyFlushedAndNamed(int from, const struct stat& status, int folder,
                                 const std::string& name, CopyTarget kind, NamingWays& ways,
                                 const CopyProgress& progress) {
   const std::string temporary = TemporaryName(name);
-  struct statx_timestamp kept {};
+  struct timespec kept {};
   const bool learn = ways.renameKeepsTime == Answer::Unknown;
   CopyOutcome written =
       WriteTemporary(from, status, folder, temporary, true, progress, learn ? &kept : nullptr);
@@ -987,7 +917,7 @@ std::vector<UnnamedCopy> NameWaitingCopies() {
   std::map<dev_t, int> flushFailure;
   for (const WaitingCopy& copy : group.copies) {
     if (flushFailure.contains(copy.device)) continue;
-    flushFailure[copy.device] = syncfs(group.folders[copy.folder].folder) == 0 ? 0 : errno;
+    flushFailure[copy.device] = FlushFileSystem(group.folders[copy.folder].folder) ? 0 : errno;
   }
   for (const WaitingCopy& copy : group.copies) {
     const int folder = group.folders[copy.folder].folder;
@@ -1038,7 +968,7 @@ Status FlushCopies() {
         failure == 0) {
       failure = errno;
     }
-    if (flushed.insert(folder.device).second && syncfs(folder.folder) != 0 && failure == 0) {
+    if (flushed.insert(folder.device).second && !FlushFileSystem(folder.folder) && failure == 0) {
       failure = errno;
     }
     close(folder.folder);

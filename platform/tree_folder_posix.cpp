@@ -1,10 +1,7 @@
 #include "platform/tree_folder_posix.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,11 +9,14 @@
 #include <set>
 #include <vector>
 
+#include "platform/disk_kind.h"
 #include "platform/drives_posix.h"
 #include "platform/errors.h"
 #include "platform/errors_posix.h"
 #include "platform/files.h"
 #include "platform/namesake_folders_posix.h"
+#include "platform/path_only.h"
+#include "platform/resolve_beneath.h"
 #include "platform/tree_failures.h"
 #include "platform/tree_folder.h"
 #include "platform/tree_path_posix.h"
@@ -69,22 +69,6 @@ bool HostBelow(const std::vector<std::string>& names, size_t count, std::string&
   }
   if (path.empty()) path.push_back('.');
   return true;
-}
-
-// The whole way below the root in one call, no link followed anywhere on it.
-// -1 with errno ENOSYS where the kernel has no such call.
-int OpenBeneath(int root, const std::string& path, int flags) {
-  open_how how{};
-  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-  for (;;) {
-    long opened = syscall(SYS_openat2, root, path.c_str(), &how, sizeof how);
-    if (opened >= 0) return static_cast<int>(opened);
-    if (errno != EAGAIN && errno != EINTR) break;
-  }
-  // A sandbox that refuses the call is like a kernel without it.
-  if (errno == EPERM || errno == E2BIG) errno = ENOSYS;
-  return -1;
 }
 
 // The folders this process made: what a killed copy left cannot be in them.
@@ -165,7 +149,7 @@ Status OpenBelow(int root, const std::string& relPath, bool create, std::string&
   if (names.empty()) return WalkFailure(EISDIR);
   std::string below;
   if (!HostBelow(names, names.size() - 1, below)) return WalkFailure(EINVAL);
-  folder = OpenBeneath(root, below, (create ? O_PATH : O_RDONLY) | O_DIRECTORY);
+  folder = OpenBeneath(root, below, (create ? pathOnlyFlag : O_RDONLY) | O_DIRECTORY);
   if (folder < 0 && (errno == ENOSYS || errno == ENAMETOOLONG || create)) {
     if (Status walked = WalkDown(root, names, names.size() - 1, create, failure, folder);
         !walked.ok()) {
@@ -209,12 +193,12 @@ Status PairRootFolder(const TreePath& path, bool create, int& folder) {
   if (!taken && create && !IsExistingFolder(path.root) && !CreateFolderPath(path.root)) {
     return Status::Failure(SystemErrorText());
   }
-  struct statx status;
-  if (!StatusAt(AT_FDCWD, host.c_str(), 0, status)) return WalkFailure(errno);
-  if (!S_ISDIR(status.stx_mode)) return WalkFailure(ENOTDIR);
+  EntryStatus status;
+  if (!StatusOfPath(host, status)) return WalkFailure(errno);
+  if (!S_ISDIR(status.mode)) return WalkFailure(ENOTDIR);
   // The mount tells another stick at the same place, whose device and
   // inode numbers may well be the same.
-  FolderIdentity now = IdentityIn(status);
+  FolderIdentity now = status.identity;
   if (taken && !IsSameFolder(path.rootIdentity, now)) return RootChangedFailure(path.root);
   const OpenRoot checked{path.root, host, path.rootIdentity, now, -1};
   for (OpenRoot& root : OpenRoots()) {
@@ -296,9 +280,9 @@ Status FactsOfFolder(int folder, TargetFolderFacts& facts) {
   facts.madeHere = FoldersMadeHere().contains(identity);
   auto kind = FileSystemKinds().find(identity.volume);
   if (kind == FileSystemKinds().end()) {
-    struct statfs system;
-    if (fstatfs(folder, &system) != 0) return {};
-    kind = FileSystemKinds().emplace(identity.volume, static_cast<int64_t>(system.f_type)).first;
+    int64_t found = 0;
+    if (!FileSystemKind(folder, found)) return {};
+    kind = FileSystemKinds().emplace(identity.volume, found).first;
   }
   facts.fileSystem = kind->second;
   facts.known = true;
