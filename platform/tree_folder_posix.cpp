@@ -265,7 +265,7 @@ Status OpenTreeFile(const TreePath& path, int flags, int& file) {
   return file < 0 ? WalkFailure(failure) : Status();
 }
 
-// The kinds of the file systems met, by device: statfs sums the free space
+// The kinds of the file systems met, by device: asking sums the free space
 // of every processor's share on some file systems, far dearer than a stat.
 std::map<uint64_t, int64_t>& FileSystemKinds() {
   static std::map<uint64_t, int64_t> kinds;

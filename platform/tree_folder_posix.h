@@ -33,9 +33,9 @@ enum class WayFailure {
 // there whose name differs only in case, where one stands, as a
 // case-insensitive disk would have it; where several do, nothing is guessed.
 // folder gets the descriptor and name the file's own name. The folder may
-// be open only as a path (O_PATH), which opens nothing on a FUSE or network
-// disk: for the *at calls, fstat and fstatfs, and opened again for reading
-// or flushing. On failure returns a Status with the system's text (a link on
+// be open only as a path (path_only.h), which opens nothing on a FUSE or
+// network disk: for the *at calls and examining it, and opened again for
+// reading or flushing. On failure returns a Status with the system's text (a link on
 // the way: ThroughLinkFailure), and failure tells why.
 Status MakeFolderBelow(int root, const std::string& relPath, std::string& name, WayFailure& failure,
                        int& folder);
@@ -44,7 +44,7 @@ Status MakeFolderBelow(int root, const std::string& relPath, std::string& name, 
 Status OpenFileFolder(const TreePath& path, std::string& name, int& folder);
 // What a copy needs to know of its open target folder: its identity, whether
 // this process made it (while making the way to a file), and its file
-// system's kind (the statfs type), asked once a device while the batch holds
+// system's kind (disk_kind.h), asked once a device while the batch holds
 // its folders.
 struct TargetFolderFacts {
   bool known = false;  // false: the file system's kind could not be had
