@@ -9,7 +9,6 @@
 #include "console/orderly_stop.h"
 #include "pairing/pair_table.h"
 #include "platform/copy.h"
-#include "platform/errors.h"
 #include "platform/interrupt.h"
 #include "platform/run_end.h"
 #include "platform/tree_folder.h"
@@ -66,8 +65,8 @@ void NameWaiting(Batch& batch) {
 // the user, and when the batch is done, so that a stick may be pulled then.
 void PutOnDevices(Batch& batch) {
   NameWaiting(batch);
-  if (!FlushCopies())
-    WriteLine("NB: the copies cannot be flushed to the disk: " + SystemErrorText());
+  if (Status flushed = FlushCopies(); !flushed.ok())
+    WriteLine("NB: the copies cannot be flushed to the disk: " + flushed.message());
 }
 
 // An interruption ends the run once the copies under way are done with and
@@ -98,11 +97,10 @@ void CopyOneFile(const TreePath& source, const TreePath& target, CopyTarget kind
   // The line naming the file is out before its copy begins.
   FlushConsole();
   const std::string sourcePath = FullPath(source);
-  if (!CreateTargetFolders(target)) {
-    std::string message = SystemErrorText();
+  if (Status made = CreateTargetFolders(target); !made.ok()) {
     PutOnDevices(batch);
     WriteLine("NB: operation failed (new folder cannot created)");
-    AddUnprocessed(batch.run.unprocessedLog, "COPY " + sourcePath + " : " + message);
+    AddUnprocessed(batch.run.unprocessedLog, "COPY " + sourcePath + " : " + made.message());
     WriteText("Press ENTER to continue!");
     FlushConsole();
     ReadLine();
@@ -110,14 +108,15 @@ void CopyOneFile(const TreePath& source, const TreePath& target, CopyTarget kind
   }
   auto progress = [](uint64_t copied, uint64_t total) { ShowCopyProgress(copied, total); };
   auto copy = [&] { return CopyFileFailSafe(source, target, kind, progress); };
-  CopyResult result = copy();
-  if (result == CopyResult::NeedsWaitingNamed) {
+  CopyOutcome outcome = copy();
+  if (outcome.result == CopyResult::NeedsWaitingNamed) {
     NameWaiting(batch);
-    result = copy();
+    outcome = copy();
   }
   // A failure that a second try cannot mend (no room, say) is not tried again.
-  if (result == CopyResult::Failed) result = copy();
+  if (outcome.result == CopyResult::Failed) outcome = copy();
   EndCopyProgress();
+  const CopyResult result = outcome.result;
   if (result == CopyResult::Waiting) batch.waiting.push_back(sourcePath);
   if (result == CopyResult::Copied || result == CopyResult::Waiting) {
     if (WaitingCopiesAreMany()) NameWaiting(batch);
@@ -126,9 +125,8 @@ void CopyOneFile(const TreePath& source, const TreePath& target, CopyTarget kind
     EndIfInterrupted(batch);
     return;
   }
-  std::string message = SystemErrorText();
   NameWaiting(batch);
-  ReportFailure(sourcePath, message, batch);
+  ReportFailure(sourcePath, outcome.status.message(), batch);
   // An interruption ends the run after the file it cut short.
   EndIfInterrupted(batch);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
 #include "platform/tree_path.h"
 
 // What may stand at the target of a copy.
@@ -33,17 +34,25 @@ enum class CopyResult {
   FailedForGood,  // no second try can mend it: no room, a read-only disk, a name too long
 };
 
+// A copy's result with its failure, when Failed or FailedForGood: the
+// system's text, or the program's own words (tree_failures.h, copy_room.h).
+struct CopyOutcome {
+  CopyResult result = CopyResult::Copied;
+  Status status;
+};
+
 // Creates the folders of target.relPath that are missing below target.root,
 // where no folder that differs only in case stands for one, as on a
 // case-insensitive disk; never the root itself, which must still be the folder of
-// target.rootIdentity. False, with SystemErrorText set (errors.h), when a
-// folder cannot be made or one on the way is a link. True without making
+// target.rootIdentity. On failure returns a Status with the system's text
+// (a link: ThroughLinkFailure), when a folder cannot be made or one on the
+// way is a link, or a file stands at a folder's name. Success without making
 // anything when the root is gone or no longer that folder, when a folder
 // missing as spelt could be any of several that differ from it only in case
 // (a case-sensitive disk), or when a folder that stands on the way cannot be
 // opened: the copy then fails on it and is logged like any failed copy. No
 // depth of folders is too deep.
-bool CreateTargetFolders(const TreePath& target);
+Status CreateTargetFolders(const TreePath& target);
 
 // Copies contents, permission bits (never set-id or sticky bits; from a file
 // system without Unix bits the usual ones, see copy_mode_posix.h) and the
@@ -60,10 +69,9 @@ bool CreateTargetFolders(const TreePath& target);
 // overwrite could replace, or when the target's disk has too little free
 // room for it. When kind is New and an entry of the target's name exists, it
 // fails leaving the entry as it was and no temporary. progress, when set, is
-// called as the copy goes on, unless it runs beside the batch. Unless Copied
-// or Waiting, SystemErrorText is set (errors.h).
-CopyResult CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget kind,
-                            const CopyProgress& progress = {});
+// called as the copy goes on, unless it runs beside the batch.
+CopyOutcome CopyFileFailSafe(const TreePath& source, const TreePath& target, CopyTarget kind,
+                             const CopyProgress& progress = {});
 
 // True when the copies waiting hold so many files or so much data that they
 // should be named before another copy is made.
@@ -97,6 +105,6 @@ std::vector<UnnamedCopy> NameWaitingCopies();
 std::vector<UnnamedCopy> DropWaitingCopies();
 
 // Flushes to their devices what the copies since the last call wrote beside
-// their contents: names, times and the folders made. False, with
-// SystemErrorText set, when a device reports a failure.
-bool FlushCopies();
+// their contents: names, times and the folders made. On failure, when a
+// device reports one, returns a Status with the system's text.
+Status FlushCopies();

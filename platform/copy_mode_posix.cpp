@@ -1,37 +1,14 @@
 #include "platform/copy_mode_posix.h"
 
 #include <fcntl.h>
-#include <sys/sysmacros.h>
 #include <sys/types.h>
 
-#include <fstream>
-
-#include "platform/unix_bits.h"
+#include "platform/mount_unix_bits.h"
 
 namespace {
 
 constexpr mode_t permissionBits = 0777;
 constexpr mode_t newFileBits = 0666;
-
-// Looked up in the mountinfo table once a device: a batch copies from few.
-bool DeviceKeepsNoUnixBits(dev_t deviceNumber) {
-  static dev_t known = 0;
-  static bool knownAnswer = false;
-  static bool asked = false;
-  if (asked && known == deviceNumber) return knownAnswer;
-  std::string wanted =
-      std::to_string(major(deviceNumber)) + ":" + std::to_string(minor(deviceNumber));
-  bool answer = false;
-  std::ifstream table("/proc/self/mountinfo");
-  std::string line, device, type;
-  while (std::getline(table, line)) {
-    if (ParseMountInfoType(line, device, type) && device == wanted) answer = KeepsNoUnixBits(type);
-  }
-  asked = true;
-  known = deviceNumber;
-  knownAnswer = answer;
-  return answer;
-}
 
 mode_t CreationMask() {
   mode_t current = umask(0);

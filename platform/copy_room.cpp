@@ -35,7 +35,8 @@ int64_t RoomNeeded(uint64_t size, uint64_t partnerSize, uint64_t blockSize) {
          static_cast<int64_t>(InBlocks(partnerSize, blockSize));
 }
 
-std::string NoRoomText(uint64_t needed, uint64_t free) {
-  return "Not enough free space on the disk: the copy needs " + RoomText(needed, true) +
-         ", the disk has " + RoomText(free, false) + " free";
+Status NoRoomFailure(uint64_t needed, uint64_t free) {
+  return Status::Failure("Not enough free space on the disk: the copy needs " +
+                         RoomText(needed, true) + ", the disk has " + RoomText(free, false) +
+                         " free");
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/status.h"
+
 // Whether a copy can fit on its target's disk, and what the user is told when
 // it cannot: the same rule on both targets.
 
@@ -12,5 +14,5 @@
 // or less when the copy takes no more room than the partner.
 int64_t RoomNeeded(uint64_t size, uint64_t partnerSize, uint64_t blockSize);
 
-// The message of a copy that cannot fit: the room it needs, the room free.
-std::string NoRoomText(uint64_t needed, uint64_t free);
+// The failure of a copy that cannot fit: the room it needs, the room free.
+Status NoRoomFailure(uint64_t needed, uint64_t free);

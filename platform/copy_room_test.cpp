@@ -26,7 +26,7 @@ TEST(RoomNeeded, TheFileLessItsPartnerInWholeBlocks) {
   }
 }
 
-TEST(NoRoomText, SaysWhatIsNeededAndWhatIsFree) {
+TEST(NoRoomFailure, SaysWhatIsNeededAndWhatIsFree) {
   const std::string start = "Not enough free space on the disk: the copy needs ";
   const struct {
     uint64_t needed, free;
@@ -40,7 +40,7 @@ TEST(NoRoomText, SaysWhatIsNeededAndWhatIsFree) {
       {uint64_t{3} << 40, (uint64_t{5} << 30) + 1, "3.0 TB, the disk has 5.0 GB free"},
       {uint64_t{5000} << 40, 0, "5000.0 TB, the disk has 0 bytes free"},
   };
-  for (const auto& c : cases) EXPECT_EQ(NoRoomText(c.needed, c.free), start + c.text);
+  for (const auto& c : cases) EXPECT_EQ(NoRoomFailure(c.needed, c.free).message(), start + c.text);
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 
 #include "platform/copy.h"
 #include "platform/copy_room.h"
+#include "platform/errors.h"
 #include "platform/errors_win32.h"
 #include "platform/files_win32.h"
 #include "platform/interrupt.h"
 #include "platform/temporary_name.h"
+#include "platform/tree_failures.h"
 #include "platform/tree_folder_win32.h"
 #include "platform/wide_win32.h"
 
@@ -20,21 +22,8 @@ namespace {
 constexpr ULONGLONG timeTolerance = 2 * 10000000;
 constexpr ULONGLONG farFromNow = 60 * 10000000ULL;
 
-// The failure of the copy under way, beside its text: whether a second try
-// could mend it is told by the code.
-DWORD lastFailure = 0;
-
-bool FailCopy(DWORD code) {
-  lastFailure = code;
-  return Fail(code);
-}
-
-bool FailCopyWithLastError() {
-  return FailCopy(GetLastError());
-}
-
 // No second try mends a full or write-protected disk, a file too large for
-// it, a name too long for it, nor a copy the user interrupted.
+// it, a name too long for it, nor a copy cancelled.
 bool CannotBeMended(DWORD code) {
   switch (code) {
     case ERROR_DISK_FULL:
@@ -48,6 +37,32 @@ bool CannotBeMended(DWORD code) {
     default:
       return false;
   }
+}
+
+const CopyOutcome copied;
+
+// A step of the copy that failed with the code: whether a second try could
+// mend it is told by the code.
+CopyOutcome Failure(DWORD code) {
+  return {CannotBeMended(code) ? CopyResult::FailedForGood : CopyResult::Failed,
+          SystemFailure(code)};
+}
+
+CopyOutcome LastFailure() {
+  return Failure(GetLastError());
+}
+
+CopyOutcome Failure(Status status) {
+  return {CopyResult::Failed, std::move(status)};
+}
+
+// Nothing mends a copy the user interrupted.
+CopyOutcome Interruption() {
+  return {CopyResult::FailedForGood, CopyInterruptedFailure()};
+}
+
+bool Done(const CopyOutcome& outcome) {
+  return outcome.result == CopyResult::Copied;
 }
 
 // The folders the batch named copies in, flushed when it is done.
@@ -77,8 +92,10 @@ std::map<std::string, TargetDisk>& TargetDisks() {
 
 // The root is still the folder the scan found, and no folder below it on the
 // way to the file is a link.
-bool IsReachable(const TreePath& file) {
-  return HoldFileFolder(file, false) == FolderHold::Held;
+CopyOutcome Reach(const TreePath& file) {
+  FolderHold hold = FolderHold::Refused;
+  Status held = HoldFileFolder(file, false, hold);
+  return held.ok() ? copied : Failure(held);
 }
 
 bool IsRegularFile(DWORD attributes, DWORD reparseTag) {
@@ -89,14 +106,21 @@ uint64_t SizeOf(const WIN32_FILE_ATTRIBUTE_DATA& data) {
   return static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
 }
 
-bool SourceIsRegularFile(const std::string& source, WIN32_FILE_ATTRIBUTE_DATA& data) {
+Status NoRegularFileIn(DWORD attributes) {
+  return NoRegularFileFailure((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NoRegularFile::Folder
+                                                                           : NoRegularFile::Link);
+}
+
+CopyOutcome SourceIsRegularFile(const std::string& source, WIN32_FILE_ATTRIBUTE_DATA& data) {
   DWORD attributes = 0, reparseTag = 0;
-  if (!EntryAttributes(source, attributes, reparseTag)) return false;
-  if (!IsRegularFile(attributes, reparseTag)) return FailCopy(ERROR_CANT_ACCESS_FILE);
-  if (!GetFileAttributesExW(SystemPath(source).c_str(), GetFileExInfoStandard, &data)) {
-    return FailCopyWithLastError();
+  if (!EntryAttributes(source, attributes, reparseTag)) {
+    return Failure(Status::Failure(SystemErrorText()));
   }
-  return true;
+  if (!IsRegularFile(attributes, reparseTag)) return Failure(NoRegularFileIn(attributes));
+  if (!GetFileAttributesExW(SystemPath(source).c_str(), GetFileExInfoStandard, &data)) {
+    return LastFailure();
+  }
+  return copied;
 }
 
 // What may stand at the target: nothing for a new file; for a partner, a
@@ -105,22 +129,21 @@ bool SourceIsRegularFile(const std::string& source, WIN32_FILE_ATTRIBUTE_DATA& d
 // case apart, seen through a lookup that does not (Wine, a share of such a
 // disk), may hold A.txt beside the partner a.txt; once the partner went, its
 // name finds A.txt, which is no partner. size gets the partner's length.
-bool TargetCanBeWritten(const std::string& target, CopyTarget kind, uint64_t& size) {
+CopyOutcome TargetCanBeWritten(const std::string& target, CopyTarget kind, uint64_t& size) {
   size = 0;
   DWORD attributes = 0, reparseTag = 0;
   std::string name;
-  if (!EntryAttributes(target, attributes, reparseTag, &name)) return true;
-  if (kind == CopyTarget::New) return FailCopy(ERROR_FILE_EXISTS);
-  if (name != target.substr(target.rfind('\\') + 1)) return FailCopy(ERROR_FILE_NOT_FOUND);
+  if (!EntryAttributes(target, attributes, reparseTag, &name)) return copied;
+  if (kind == CopyTarget::New) return Failure(ERROR_FILE_EXISTS);
+  if (name != target.substr(target.rfind('\\') + 1)) return Failure(ERROR_FILE_NOT_FOUND);
+  if (!IsRegularFile(attributes, reparseTag)) return Failure(NoRegularFileIn(attributes));
   constexpr DWORD refused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
-  if (!IsRegularFile(attributes, reparseTag) || (attributes & refused) != 0) {
-    return FailCopy(ERROR_ACCESS_DENIED);
-  }
+  if ((attributes & refused) != 0) return Failure(ERROR_ACCESS_DENIED);
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (GetFileAttributesExW(SystemPath(target).c_str(), GetFileExInfoStandard, &data)) {
     size = SizeOf(data);
   }
-  return true;
+  return copied;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -135,13 +158,13 @@ void AskRoom(const std::string& target, TargetDisk& disk) {
 }
 
 // The copy must fit in the room free on its target's disk.
-bool HasRoom(const std::string& target, TargetDisk& disk, uint64_t size, uint64_t partnerSize) {
+CopyOutcome HasRoom(const std::string& target, TargetDisk& disk, uint64_t size,
+                    uint64_t partnerSize) {
   const int64_t needed = RoomNeeded(size, partnerSize, 1);
-  if (needed <= 0) return true;
+  if (needed <= 0) return copied;
   if (!disk.roomKnown || static_cast<uint64_t>(needed) > disk.free) AskRoom(target, disk);
-  if (!disk.roomKnown || static_cast<uint64_t>(needed) <= disk.free) return true;
-  lastFailure = ERROR_DISK_FULL;
-  return FailWithText(NoRoomText(static_cast<uint64_t>(needed), disk.free));
+  if (!disk.roomKnown || static_cast<uint64_t>(needed) <= disk.free) return copied;
+  return {CopyResult::FailedForGood, NoRoomFailure(static_cast<uint64_t>(needed), disk.free)};
 }
 
 void RemoveTemporary(const std::string& temporary) {
@@ -163,21 +186,21 @@ DWORD CALLBACK OnCopyProgress(LARGE_INTEGER total, LARGE_INTEGER copied, LARGE_I
 // The temporary's contents, length and times onto the device. A read-only
 // copy takes no handle that may flush it: its attribute is set aside
 // meanwhile.
-bool FlushTemporary(const std::string& temporary) {
+CopyOutcome FlushTemporary(const std::string& temporary) {
   const std::wstring path = SystemPath(temporary);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   const bool readOnly =
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   if (readOnly && !SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) {
-    return FailCopyWithLastError();
+    return LastFailure();
   }
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  bool flushed = file != INVALID_HANDLE_VALUE && FlushFileBuffers(file);
-  if (!flushed) FailCopyWithLastError();
+  CopyOutcome flushed =
+      file != INVALID_HANDLE_VALUE && FlushFileBuffers(file) ? copied : LastFailure();
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  if (readOnly && !SetFileAttributesW(path.c_str(), attributes) && flushed) {
-    flushed = FailCopyWithLastError();
+  if (readOnly && !SetFileAttributesW(path.c_str(), attributes) && Done(flushed)) {
+    flushed = LastFailure();
   }
   return flushed;
 }
@@ -195,65 +218,62 @@ bool NearlySame(const FILETIME& a, const FILETIME& b, ULONGLONG tolerance = time
 // anew on some stick file systems: both of them, since a change of the
 // last-write time alone is not taken everywhere (fusefat under Wine), and
 // the last-write time read back to be sure.
-bool SetTimes(const std::string& path, const WIN32_FILE_ATTRIBUTE_DATA& source) {
+CopyOutcome SetTimes(const std::string& path, const WIN32_FILE_ATTRIBUTE_DATA& source) {
   HANDLE file = CreateFileW(SystemPath(path).c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return FailCopyWithLastError();
+  if (file == INVALID_HANDLE_VALUE) return LastFailure();
   FILETIME written{};
-  bool set = (SetFileTime(file, nullptr, &source.ftLastAccessTime, &source.ftLastWriteTime) &&
-              GetFileTime(file, nullptr, nullptr, &written)) ||
-             FailCopyWithLastError();
+  CopyOutcome set = SetFileTime(file, nullptr, &source.ftLastAccessTime, &source.ftLastWriteTime) &&
+                            GetFileTime(file, nullptr, nullptr, &written)
+                        ? copied
+                        : LastFailure();
   CloseHandle(file);
-  if (!set) return false;
-  if (NearlySame(written, source.ftLastWriteTime)) return true;
-  lastFailure = 0;
-  return FailWithText("The last-write time of the copy cannot be set");
+  if (!Done(set) || NearlySame(written, source.ftLastWriteTime)) return set;
+  return Failure(TimeNotSetFailure());
 }
 
 // The times are set on the final name where the disk's renames set them
 // anew; whether they do is seen at the first copy named on it whose time is
 // far from now, which a time set anew cannot be taken for.
-bool KeepTimes(const std::string& path, const WIN32_FILE_ATTRIBUTE_DATA& source, TargetDisk& disk) {
+CopyOutcome KeepTimes(const std::string& path, const WIN32_FILE_ATTRIBUTE_DATA& source,
+                      TargetDisk& disk) {
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
   if (!disk.timeAsked && !NearlySame(now, source.ftLastWriteTime, farFromNow)) {
     WIN32_FILE_ATTRIBUTE_DATA named{};
     if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &named)) {
-      return FailCopyWithLastError();
+      return LastFailure();
     }
     disk.timeAsked = true;
     disk.renameKeepsTime = NearlySame(named.ftLastWriteTime, source.ftLastWriteTime);
   }
-  return (disk.timeAsked && disk.renameKeepsTime) || SetTimes(path, source);
-}
-
-CopyResult ResultOf(bool copied) {
-  if (copied) return CopyResult::Copied;
-  return CannotBeMended(lastFailure) ? CopyResult::FailedForGood : CopyResult::Failed;
+  return disk.timeAsked && disk.renameKeepsTime ? copied : SetTimes(path, source);
 }
 
 }  // namespace
 
-bool CreateTargetFolders(const TreePath& target) {
+Status CreateTargetFolders(const TreePath& target) {
   // A root gone or changed gets no folder; the copy then fails on the root.
-  return HoldFileFolder(target, true) != FolderHold::Refused;
+  FolderHold hold = FolderHold::Refused;
+  Status held = HoldFileFolder(target, true, hold);
+  return hold == FolderHold::Refused ? held : Status();
 }
 
-CopyResult CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetPath, CopyTarget kind,
-                            const CopyProgress& progress) {
-  lastFailure = 0;
+CopyOutcome CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetPath,
+                             CopyTarget kind, const CopyProgress& progress) {
   const std::string source = FullPath(sourcePath);
   const std::string target = FullPath(targetPath);
-  if (Interrupted()) return ResultOf(FailCopy(ERROR_REQUEST_ABORTED));
+  if (Interrupted()) return Interruption();
   WIN32_FILE_ATTRIBUTE_DATA sourceData{};
   uint64_t partnerSize = 0;
   TargetDisk& disk = TargetDisks()[targetPath.root];
-  if (!IsReachable(sourcePath) || !IsReachable(targetPath) ||
-      !SourceIsRegularFile(source, sourceData) || !TargetCanBeWritten(target, kind, partnerSize) ||
-      !HasRoom(target, disk, SizeOf(sourceData), partnerSize)) {
-    return ResultOf(false);
-  }
+  CopyOutcome checked = Reach(sourcePath);
+  if (Done(checked)) checked = Reach(targetPath);
+  if (Done(checked)) checked = SourceIsRegularFile(source, sourceData);
+  if (Done(checked)) checked = TargetCanBeWritten(target, kind, partnerSize);
+  if (Done(checked)) checked = HasRoom(target, disk, SizeOf(sourceData), partnerSize);
+  if (!Done(checked)) return checked;
   constexpr DWORD allowDecryptedDestination = 8;
   const std::string folder = FolderOf(target);
   const std::string temporary = folder + TemporaryName(target.substr(folder.size()));
@@ -269,22 +289,24 @@ CopyResult CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetPa
                    const_cast<CopyProgress*>(&progress), nullptr,
                    allowDecryptedDestination | COPY_FILE_FAIL_IF_EXISTS)) {
     // A cancelled copy is the interruption's.
-    FailCopy(Interrupted() ? ERROR_REQUEST_ABORTED : GetLastError());
+    CopyOutcome failed = Interrupted() ? Interruption() : LastFailure();
     RemoveTemporary(temporary);
-    return ResultOf(false);
+    return failed;
   }
   // Its contents on the device before it has the target's name.
-  bool named = FlushTemporary(temporary) &&
-               (MoveFileExW(SystemPath(temporary).c_str(), SystemPath(target).c_str(), replace) ||
-                FailCopyWithLastError());
-  if (!named) {
+  CopyOutcome named = FlushTemporary(temporary);
+  if (Done(named) &&
+      !MoveFileExW(SystemPath(temporary).c_str(), SystemPath(target).c_str(), replace)) {
+    named = LastFailure();
+  }
+  if (!Done(named)) {
     RemoveTemporary(temporary);
-    return ResultOf(false);
+    return named;
   }
   FoldersToFlush().insert(folder);
   const int64_t written = RoomNeeded(SizeOf(sourceData), partnerSize, 1);
   disk.free -= std::min<uint64_t>(disk.free, written > 0 ? static_cast<uint64_t>(written) : 0);
-  return ResultOf(KeepTimes(target, sourceData, disk));
+  return KeepTimes(target, sourceData, disk);
 }
 
 bool WaitingCopiesAreMany() {
@@ -303,7 +325,7 @@ std::vector<UnnamedCopy> DropWaitingCopies() {
   return {};
 }
 
-bool FlushCopies() {
+Status FlushCopies() {
   // The names and times of the copies: a folder's handle flushes its entries
   // where the file system takes one; where it does not, there is nothing
   // more to ask of it.
@@ -318,5 +340,5 @@ bool FlushCopies() {
   FoldersToFlush().clear();
   // A drive may hold another disk after the batch.
   TargetDisks().clear();
-  return true;
+  return {};
 }

@@ -18,8 +18,11 @@ namespace {
 // as the kernel knows its descriptor, then the folders of relPath as they
 // were opened.
 bool PlaceOfFolder(const TreePath& file, std::vector<std::string>& names) {
-  int root = PairRootFolder(file, false);
-  if (root < 0) return false;
+  int root = -1;
+  if (Status opened = PairRootFolder(file, false, root); !opened.ok()) {
+    SetSystemErrorText(opened.message());
+    return false;
+  }
   std::string own = "/proc/self/fd/" + std::to_string(root);
   char place[PATH_MAX];
   ssize_t length = readlink(own.c_str(), place, sizeof place);
@@ -52,7 +55,7 @@ bool DeleteInFolder(int folder, const std::string& name, const TreePath& file, b
   // Files only: a folder of the name is never removed with its contents, a
   // link never stands for what it leads to.
   if (!S_ISREG(status.st_mode)) {
-    SetNoRegularFileError(status.st_mode);
+    SetSystemErrorText(NoRegularFileAt(status.st_mode).message());
     return false;
   }
   if (recycle) {
@@ -68,8 +71,11 @@ bool DeleteInFolder(int folder, const std::string& name, const TreePath& file, b
 
 bool DeleteFileEntry(const TreePath& file, bool recycle) {
   std::string name;
-  int folder = OpenFileFolder(file, name);
-  if (folder < 0) return false;
+  int folder = -1;
+  if (Status opened = OpenFileFolder(file, name, folder); !opened.ok()) {
+    SetSystemErrorText(opened.message());
+    return false;
+  }
   bool deleted = DeleteInFolder(folder, name, file, recycle);
   close(folder);
   return deleted;

@@ -75,7 +75,9 @@ HANDLE OpenCheckedName(const CheckedFile& file, ACCESS_MASK access) {
 // Checked at the moment of the call: the root is the folder the scan found,
 // no folder on the way is a link, and the name is a file of its own there.
 bool CheckFile(const TreePath& path, CheckedFile& file) {
-  if (HoldFileFolder(path, false) != FolderHold::Held) return false;
+  FolderHold hold = FolderHold::Refused;
+  if (Status held = HoldFileFolder(path, false, hold); !held.ok())
+    return FailWithText(held.message());
   DWORD attributes = 0, reparseTag = 0;
   if (!EntryAttributes(FullPath(path), attributes, reparseTag)) return false;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Fail(ERROR_ACCESS_DENIED);

@@ -117,16 +117,18 @@ struct stat StatusOf(const fs::path& path) {
 // flushed and named at once.
 bool Copy(const TreePath& source, const TreePath& target, CopyTarget kind,
           const CopyProgress& progress = {}) {
-  CopyResult result = CopyFileFailSafe(source, target, kind, progress);
-  if (result == CopyResult::Waiting) {
+  CopyOutcome outcome = CopyFileFailSafe(source, target, kind, progress);
+  if (outcome.result == CopyResult::Waiting) {
     std::vector<UnnamedCopy> unnamed = NameWaitingCopies();
     if (!unnamed.empty()) {
       SetSystemErrorText(unnamed.front().message);
       return false;
     }
-    result = CopyResult::Copied;
+    outcome.result = CopyResult::Copied;
   }
-  return result == CopyResult::Copied && FlushCopies();
+  Status done = outcome.result == CopyResult::Copied ? FlushCopies() : outcome.status;
+  if (!done.ok()) SetSystemErrorText(done.message());
+  return done.ok();
 }
 
 std::map<std::string, FolderEntry> Listing(const std::string& folder) {
@@ -397,12 +399,12 @@ TEST_F(PosixPlatform, ANewFileNeverReplacesAnEntryAndLeavesNoTemporary) {
 
 TEST_F(PosixPlatform, ACopyLandsInItsOwnTargetFolderWhateverFoldersWereMadeBefore) {
   Write(host / "source.txt", "data");
-  ASSERT_TRUE(CreateTargetFolders(File("made\\deeper\\first.txt"))) << SystemErrorText();
+  ASSERT_TRUE(CreateTargetFolders(File("made\\deeper\\first.txt")).ok());
   EXPECT_TRUE(fs::is_directory(host / "made" / "deeper"));
   fs::create_directory(host / "other");
   ASSERT_TRUE(Copy(File("source.txt"), File("other\\second.txt"), CopyTarget::New))
       << SystemErrorText();
-  ASSERT_TRUE(CreateTargetFolders(File("made\\deeper\\first.txt"))) << SystemErrorText();
+  ASSERT_TRUE(CreateTargetFolders(File("made\\deeper\\first.txt")).ok());
   ASSERT_TRUE(Copy(File("source.txt"), File("made\\deeper\\first.txt"), CopyTarget::New))
       << SystemErrorText();
   EXPECT_EQ(Names(host / "other"), std::vector<std::string>{"second.txt"});
@@ -416,7 +418,7 @@ TEST_F(PosixPlatform, ANewFilesFolderInAnotherCaseIsTakenWhileItIsTheOnlyOne) {
   // that finds it is kept for the copies after it.
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   auto copy = [&](const std::string& name) {
-    return CreateTargetFolders(File("Docs\\" + name)) &&
+    return CreateTargetFolders(File("Docs\\" + name)).ok() &&
            Copy(File("source.txt"), File("Docs\\" + name), CopyTarget::New);
   };
   EXPECT_TRUE(copy("a.txt")) << SystemErrorText();
@@ -424,7 +426,7 @@ TEST_F(PosixPlatform, ANewFilesFolderInAnotherCaseIsTakenWhileItIsTheOnlyOne) {
   fs::create_directory(host / "docs");
   const std::string ambiguous =
       "Docs could be any of the folders DOCS, docs, which differ only in case";
-  ASSERT_TRUE(CreateTargetFolders(File("Docs\\c.txt")));
+  ASSERT_TRUE(CreateTargetFolders(File("Docs\\c.txt")).ok());
   for (int attempt = 0; attempt < 2; ++attempt) {
     EXPECT_FALSE(Copy(File("source.txt"), File("Docs\\c.txt"), CopyTarget::New));
     EXPECT_EQ(SystemErrorText(), ambiguous);
@@ -468,14 +470,15 @@ TEST_F(FullDisk, ACopyThatCannotFitFailsForGoodBeforeWritingAndKeepsTheTarget) {
   Write(disk / "target.bin", "old contents");
   for (CopyTarget kind : {CopyTarget::Partner, CopyTarget::New}) {
     const std::string target = kind == CopyTarget::Partner ? "small\\target.bin" : "small\\new.bin";
-    EXPECT_EQ(CopyFileFailSafe(File("source.bin"), File(target), kind), CopyResult::FailedForGood);
-    EXPECT_TRUE(
-        SystemErrorText().starts_with("Not enough free space on the disk: the copy needs 25"))
-        << SystemErrorText();
+    CopyOutcome outcome = CopyFileFailSafe(File("source.bin"), File(target), kind);
+    EXPECT_EQ(outcome.result, CopyResult::FailedForGood);
+    EXPECT_TRUE(outcome.status.message().starts_with(
+        "Not enough free space on the disk: the copy needs 25"))
+        << outcome.status.message();
     EXPECT_EQ(Read(disk / "target.bin"), "old contents");
     EXPECT_EQ(Names(disk), std::vector<std::string>{"target.bin"});
   }
-  EXPECT_TRUE(FlushCopies());
+  EXPECT_TRUE(FlushCopies().ok());
 }
 
 TEST_F(FullDisk, ACopyThatTheDiskTurnsOutTooFullForFailsForGoodAndLeavesNoTemporary) {
@@ -483,16 +486,17 @@ TEST_F(FullDisk, ACopyThatTheDiskTurnsOutTooFullForFailsForGoodAndLeavesNoTempor
   // writes meanwhile is met only by the write.
   Write(host / "small.txt", "small");
   Write(host / "source.bin", std::string(32 * 1024, 'x'));
-  ASSERT_EQ(CopyFileFailSafe(File("small.txt"), File("small\\first.txt"), CopyTarget::New),
+  ASSERT_EQ(CopyFileFailSafe(File("small.txt"), File("small\\first.txt"), CopyTarget::New).result,
             CopyResult::Copied);
   struct statvfs room {};
   ASSERT_EQ(statvfs(disk.c_str(), &room), 0);
   Write(disk / "filler", std::string((room.f_bavail - 1) * room.f_frsize, 'f'));
-  EXPECT_EQ(CopyFileFailSafe(File("source.bin"), File("small\\second.bin"), CopyTarget::New),
-            CopyResult::FailedForGood);
-  EXPECT_EQ(SystemErrorText(), "No space left on device");
+  CopyOutcome outcome =
+      CopyFileFailSafe(File("source.bin"), File("small\\second.bin"), CopyTarget::New);
+  EXPECT_EQ(outcome.result, CopyResult::FailedForGood);
+  EXPECT_EQ(outcome.status.message(), "No space left on device");
   EXPECT_EQ(Names(disk), (std::vector<std::string>{"filler", "first.txt"}));
-  EXPECT_TRUE(FlushCopies());
+  EXPECT_TRUE(FlushCopies().ok());
 }
 
 TEST_F(FullDisk, ANewTextFileThatCannotBeWrittenWholeIsRemovedAnAppendKeepsTheFile) {
@@ -545,9 +549,8 @@ TEST_F(LocalDisk, CopiesWaitUnnamedAndAreNamedInOrderOneWhoseNameWasTakenIsGiven
                 {"local\\b.txt", CopyTarget::New},
                 {"local\\partner.txt", CopyTarget::Partner}};
   for (const auto& copy : copies) {
-    ASSERT_EQ(CopyFileFailSafe(File("source.txt"), File(copy.target), copy.kind),
-              CopyResult::Waiting)
-        << SystemErrorText();
+    CopyOutcome outcome = CopyFileFailSafe(File("source.txt"), File(copy.target), copy.kind);
+    ASSERT_EQ(outcome.result, CopyResult::Waiting) << outcome.status.message();
   }
   // Nothing has a name or new contents yet; new files leave no entry at all.
   EXPECT_EQ(Names(disk),
@@ -559,7 +562,7 @@ TEST_F(LocalDisk, CopiesWaitUnnamedAndAreNamedInOrderOneWhoseNameWasTakenIsGiven
   ASSERT_EQ(unnamed.size(), 1u);
   EXPECT_EQ(unnamed[0].place, 1u);
   EXPECT_EQ(unnamed[0].message, "File exists");
-  EXPECT_TRUE(FlushCopies());
+  EXPECT_TRUE(FlushCopies().ok());
   EXPECT_EQ(Names(disk), (std::vector<std::string>{"a.txt", "b.txt", "lost+found", "partner.txt"}));
   EXPECT_EQ(Read(disk / "a.txt"), "new contents");
   EXPECT_EQ(StatusOf(disk / "a.txt").st_mtim.tv_sec, 1500000000);
@@ -577,15 +580,16 @@ TEST_F(LocalDisk, ACopyThatFitsOnlyInTheRoomOfWaitingPartnersWaitsForTheirNames)
   Write(disk / "partner.bin", std::string(partner, 'o'));
   Write(host / "update.bin", std::string(partner, 'u'));
   Write(host / "new.bin", std::string(free / 4, 'n'));
-  ASSERT_EQ(CopyFileFailSafe(File("update.bin"), File("local\\partner.bin"), CopyTarget::Partner),
-            CopyResult::Waiting);
-  EXPECT_EQ(CopyFileFailSafe(File("new.bin"), File("local\\new.bin"), CopyTarget::New),
+  ASSERT_EQ(
+      CopyFileFailSafe(File("update.bin"), File("local\\partner.bin"), CopyTarget::Partner).result,
+      CopyResult::Waiting);
+  EXPECT_EQ(CopyFileFailSafe(File("new.bin"), File("local\\new.bin"), CopyTarget::New).result,
             CopyResult::NeedsWaitingNamed);
   EXPECT_TRUE(NameWaitingCopies().empty());
-  EXPECT_EQ(CopyFileFailSafe(File("new.bin"), File("local\\new.bin"), CopyTarget::New),
+  EXPECT_EQ(CopyFileFailSafe(File("new.bin"), File("local\\new.bin"), CopyTarget::New).result,
             CopyResult::Waiting);
   EXPECT_TRUE(NameWaitingCopies().empty());
-  EXPECT_TRUE(FlushCopies());
+  EXPECT_TRUE(FlushCopies().ok());
   EXPECT_EQ(fs::file_size(disk / "partner.bin"), partner);
   EXPECT_EQ(Read(disk / "partner.bin").front(), 'u');
   EXPECT_EQ(fs::file_size(disk / "new.bin"), free / 4);
@@ -594,9 +598,10 @@ TEST_F(LocalDisk, ACopyThatFitsOnlyInTheRoomOfWaitingPartnersWaitsForTheirNames)
 TEST_F(LocalDisk, WaitingCopiesDroppedLeaveThePartnersAndNoTemporary) {
   Write(host / "source.txt", "new contents");
   Write(disk / "partner.txt", "old");
-  ASSERT_EQ(CopyFileFailSafe(File("source.txt"), File("local\\partner.txt"), CopyTarget::Partner),
-            CopyResult::Waiting);
-  ASSERT_EQ(CopyFileFailSafe(File("source.txt"), File("local\\new.txt"), CopyTarget::New),
+  ASSERT_EQ(
+      CopyFileFailSafe(File("source.txt"), File("local\\partner.txt"), CopyTarget::Partner).result,
+      CopyResult::Waiting);
+  ASSERT_EQ(CopyFileFailSafe(File("source.txt"), File("local\\new.txt"), CopyTarget::New).result,
             CopyResult::Waiting);
   DropWaitingCopies();
   EXPECT_TRUE(NameWaitingCopies().empty());

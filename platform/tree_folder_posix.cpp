@@ -1,10 +1,7 @@
 #include "platform/tree_folder_posix.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,10 +9,15 @@
 #include <set>
 #include <vector>
 
+#include "platform/disk_kind.h"
 #include "platform/drives_posix.h"
+#include "platform/errors.h"
 #include "platform/errors_posix.h"
 #include "platform/files.h"
 #include "platform/namesake_folders_posix.h"
+#include "platform/path_only.h"
+#include "platform/resolve_beneath.h"
+#include "platform/tree_failures.h"
 #include "platform/tree_folder.h"
 #include "platform/tree_path_posix.h"
 
@@ -23,14 +25,9 @@ namespace {
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-int Fail(int errorNumber) {
+Status WalkFailure(int errorNumber) {
   // A link, at the name or on the way to it, is what the walk refuses.
-  if (errorNumber == ELOOP) {
-    SetSystemErrorText("The path leads through a link");
-  } else {
-    SetSystemError(errorNumber);
-  }
-  return -1;
+  return errorNumber == ELOOP ? ThroughLinkFailure() : SystemFailure(errorNumber);
 }
 
 // A root opened once: a batch copies many files below the same few roots.
@@ -74,22 +71,6 @@ bool HostBelow(const std::vector<std::string>& names, size_t count, std::string&
   return true;
 }
 
-// The whole way below the root in one call, no link followed anywhere on it.
-// -1 with errno ENOSYS where the kernel has no such call.
-int OpenBeneath(int root, const std::string& path, int flags) {
-  open_how how{};
-  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-  for (;;) {
-    long opened = syscall(SYS_openat2, root, path.c_str(), &how, sizeof how);
-    if (opened >= 0) return static_cast<int>(opened);
-    if (errno != EAGAIN && errno != EINTR) break;
-  }
-  // A sandbox that refuses the call is like a kernel without it.
-  if (errno == EPERM || errno == E2BIG) errno = ENOSYS;
-  return -1;
-}
-
 // The folders this process made: what a killed copy left cannot be in them.
 std::set<FolderIdentity>& FoldersMadeHere() {
   static std::set<FolderIdentity> made;
@@ -104,54 +85,55 @@ void RememberMadeFolder(int folder) {
 // The folder for a name that is missing as spelt: the one folder in parent
 // that differs from it only in case, as on a case-insensitive disk, else one
 // made. Where several such folders stand, none is guessed.
-int TakeOrMakeFolder(int parent, const std::string& name, WayFailure& failure) {
+Status TakeOrMakeFolder(int parent, const std::string& name, WayFailure& failure, int& folder) {
   std::vector<std::string> namesakes;
   failure = WayFailure::Other;
-  if (!FindNamesakeFolders(parent, name, namesakes)) return -1;
+  folder = -1;
+  if (!FindNamesakeFolders(parent, name, namesakes)) return Status::Failure(SystemErrorText());
   if (namesakes.size() > 1) {
     failure = WayFailure::Ambiguous;
     std::string listed;
     for (const std::string& namesake : namesakes) listed += (listed.empty() ? "" : ", ") + namesake;
-    SetSystemErrorText(name + " could be any of the folders " + listed +
-                       ", which differ only in case");
-    return -1;
+    return Status::Failure(name + " could be any of the folders " + listed +
+                           ", which differ only in case");
   }
   bool made = namesakes.empty() && mkdirat(parent, name.c_str(), 0777) == 0;
   if (namesakes.empty() && !made && errno != EEXIST) {
     failure = WayFailure::CannotMake;
-    return Fail(errno);
+    return WalkFailure(errno);
   }
   const std::string& chosen = namesakes.empty() ? name : namesakes.front();
-  int folder = openat(parent, chosen.c_str(), folderFlags);
+  folder = openat(parent, chosen.c_str(), folderFlags);
   if (folder < 0) {
     if (errno == ENOTDIR || errno == ELOOP) failure = WayFailure::CannotMake;
-    return Fail(errno);
+    return WalkFailure(errno);
   }
   if (made) RememberMadeFolder(folder);
-  return folder;
+  return {};
 }
 
 // One folder after the other, taking or making the missing ones when create
 // is set: no path is too long this way.
-int WalkDown(int root, const std::vector<std::string>& names, size_t count, bool create,
-             WayFailure& failure) {
+Status WalkDown(int root, const std::vector<std::string>& names, size_t count, bool create,
+                WayFailure& failure, int& folder) {
   failure = WayFailure::Other;
-  int folder = dup(root);
-  if (folder < 0) return Fail(errno);
+  folder = dup(root);
+  if (folder < 0) return WalkFailure(errno);
   for (size_t i = 0; i < count; ++i) {
     int below = openat(folder, names[i].c_str(), folderFlags);
+    Status opened;
     if (below < 0 && errno == ENOENT && create) {
-      below = TakeOrMakeFolder(folder, names[i], failure);
+      opened = TakeOrMakeFolder(folder, names[i], failure, below);
     } else if (below < 0) {
       // A file or a link stands where a folder must be.
       if (errno == ENOTDIR || errno == ELOOP) failure = WayFailure::CannotMake;
-      Fail(errno);
+      opened = WalkFailure(errno);
     }
     close(folder);
-    if (below < 0) return -1;
     folder = below;
+    if (!opened.ok()) return opened;
   }
-  return folder;
+  return {};
 }
 
 // The folder that holds the file of relPath, opened from the root: the whole
@@ -159,26 +141,30 @@ int WalkDown(int root, const std::vector<std::string>& names, size_t count, bool
 // call, else folder by folder, which also tells why a way to be made failed.
 // A copy's folder (create) is opened as a path only: a FUSE or network disk
 // is asked nothing for it.
-int OpenBelow(int root, const std::string& relPath, bool create, std::string& name,
-              WayFailure& failure) {
+Status OpenBelow(int root, const std::string& relPath, bool create, std::string& name,
+                 WayFailure& failure, int& folder) {
   failure = WayFailure::Other;
+  folder = -1;
   std::vector<std::string> names = NamesOf(relPath);
-  if (names.empty()) return Fail(EISDIR);
+  if (names.empty()) return WalkFailure(EISDIR);
   std::string below;
-  if (!HostBelow(names, names.size() - 1, below)) return Fail(EINVAL);
-  int folder = OpenBeneath(root, below, (create ? O_PATH : O_RDONLY) | O_DIRECTORY);
+  if (!HostBelow(names, names.size() - 1, below)) return WalkFailure(EINVAL);
+  folder = OpenBeneath(root, below, (create ? pathOnlyFlag : O_RDONLY) | O_DIRECTORY);
   if (folder < 0 && (errno == ENOSYS || errno == ENAMETOOLONG || create)) {
-    folder = WalkDown(root, names, names.size() - 1, create, failure);
+    if (Status walked = WalkDown(root, names, names.size() - 1, create, failure, folder);
+        !walked.ok()) {
+      return walked;
+    }
   } else if (folder < 0) {
-    return Fail(errno);
+    return WalkFailure(errno);
   }
-  if (folder >= 0) name = names.back();
-  return folder;
+  name = names.back();
+  return {};
 }
 
-int OpenFolderBelow(int root, const std::string& relPath, std::string& name) {
+Status OpenFolderBelow(int root, const std::string& relPath, std::string& name, int& folder) {
   WayFailure failure;
-  return OpenBelow(root, relPath, false, name, failure);
+  return OpenBelow(root, relPath, false, name, failure, folder);
 }
 
 // The host path of a root, known from an earlier call where it can be.
@@ -191,109 +177,116 @@ std::string RootHostPath(const std::string& text) {
 
 }  // namespace
 
-int PairRootFolder(const TreePath& path, bool create) {
+Status PairRootFolder(const TreePath& path, bool create, int& folder) {
+  folder = -1;
   for (const OpenRoot& root : OpenRoots()) {
     if (root.text == path.root && root.scanned == path.rootIdentity && root.folder >= 0) {
-      return root.folder;
+      folder = root.folder;
+      return {};
     }
   }
   std::string host = RootHostPath(path.root);
-  if (host.empty()) return -1;
+  if (host.empty()) return Status::Failure(SystemErrorText());
   bool taken = path.rootIdentity != FolderIdentity{};
   // A root that the scan saw is never made again: a stick pulled out leaves
   // an empty mount point, which is not the stick.
-  if (!taken && create && !IsExistingFolder(path.root) && !CreateFolderPath(path.root)) return -1;
-  struct statx status;
-  if (!StatusAt(AT_FDCWD, host.c_str(), 0, status)) return Fail(errno);
-  if (!S_ISDIR(status.stx_mode)) return Fail(ENOTDIR);
+  if (!taken && create && !IsExistingFolder(path.root) && !CreateFolderPath(path.root)) {
+    return Status::Failure(SystemErrorText());
+  }
+  EntryStatus status;
+  if (!StatusOfPath(host, status)) return WalkFailure(errno);
+  if (!S_ISDIR(status.mode)) return WalkFailure(ENOTDIR);
   // The mount tells another stick at the same place, whose device and
   // inode numbers may well be the same.
-  FolderIdentity now = IdentityIn(status);
-  if (taken && !IsSameFolder(path.rootIdentity, now)) {
-    SetSystemErrorText("The folder " + path.root + " is no longer the one that was scanned");
-    return -1;
-  }
+  FolderIdentity now = status.identity;
+  if (taken && !IsSameFolder(path.rootIdentity, now)) return RootChangedFailure(path.root);
   const OpenRoot checked{path.root, host, path.rootIdentity, now, -1};
   for (OpenRoot& root : OpenRoots()) {
     if (root.host != host) continue;
     if (root.identity == now) {
-      const int folder = root.folder;
+      folder = root.folder;
       root = checked;
       root.folder = folder;
-      return folder;
+      return {};
     }
     close(root.folder);
     root.folder = -1;
   }
-  int folder = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return Fail(errno);
+  int opened = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) return WalkFailure(errno);
   // The folder opened must be the one just examined.
-  if (IdentityOfOpen(folder) != now) {
-    close(folder);
-    SetSystemErrorText("The folder " + path.root + " changed while it was opened");
-    return -1;
+  if (IdentityOfOpen(opened) != now) {
+    close(opened);
+    return Status::Failure("The folder " + path.root + " changed while it was opened");
   }
+  folder = opened;
   std::vector<OpenRoot>& roots = OpenRoots();
   for (OpenRoot& root : roots) {
     if (root.host != host) continue;
     root = checked;
     root.folder = folder;
-    return folder;
+    return {};
   }
   roots.push_back(checked);
   roots.back().folder = folder;
-  return folder;
+  return {};
 }
 
-int MakeFolderBelow(int root, const std::string& relPath, std::string& name, WayFailure& failure) {
-  return OpenBelow(root, relPath, true, name, failure);
+Status MakeFolderBelow(int root, const std::string& relPath, std::string& name, WayFailure& failure,
+                       int& folder) {
+  return OpenBelow(root, relPath, true, name, failure, folder);
 }
 
-int OpenFileFolder(const TreePath& path, std::string& name) {
-  int root = PairRootFolder(path, false);
-  return root < 0 ? -1 : OpenFolderBelow(root, path.relPath, name);
+Status OpenFileFolder(const TreePath& path, std::string& name, int& folder) {
+  int root = -1;
+  Status opened = PairRootFolder(path, false, root);
+  if (opened.ok()) opened = OpenFolderBelow(root, path.relPath, name, folder);
+  return opened;
 }
 
-int OpenTreeFile(const TreePath& path, int flags) {
-  int root = PairRootFolder(path, false);
-  if (root < 0) return -1;
+Status OpenTreeFile(const TreePath& path, int flags, int& file) {
+  file = -1;
+  int root = -1;
+  if (Status opened = PairRootFolder(path, false, root); !opened.ok()) return opened;
   std::vector<std::string> names = NamesOf(path.relPath);
   std::string below;
-  if (names.empty() || !HostBelow(names, names.size(), below)) return Fail(EINVAL);
-  int file = OpenBeneath(root, below, flags | O_NOFOLLOW);
-  if (file >= 0) return file;
-  if (errno != ENOSYS && errno != ENAMETOOLONG) return Fail(errno);
+  if (names.empty() || !HostBelow(names, names.size(), below)) return WalkFailure(EINVAL);
+  file = OpenBeneath(root, below, flags | O_NOFOLLOW);
+  if (file >= 0) return {};
+  if (errno != ENOSYS && errno != ENAMETOOLONG) return WalkFailure(errno);
   std::string name;
-  int folder = OpenFolderBelow(root, path.relPath, name);
-  if (folder < 0) return -1;
+  int folder = -1;
+  if (Status opened = OpenFolderBelow(root, path.relPath, name, folder); !opened.ok()) {
+    return opened;
+  }
   file = openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
   int failure = errno;
   close(folder);
-  return file < 0 ? Fail(failure) : file;
+  return file < 0 ? WalkFailure(failure) : Status();
 }
 
-// The kinds of the file systems met, by device: statfs sums the free space
+// The kinds of the file systems met, by device: asking sums the free space
 // of every processor's share on some file systems, far dearer than a stat.
 std::map<uint64_t, int64_t>& FileSystemKinds() {
   static std::map<uint64_t, int64_t> kinds;
   return kinds;
 }
 
-TargetFolderFacts FactsOfFolder(int folder) {
-  TargetFolderFacts facts;
+Status FactsOfFolder(int folder, TargetFolderFacts& facts) {
+  facts = {};
   FolderIdentity identity = IdentityOfOpen(folder);
-  if (identity == FolderIdentity{}) return facts;
+  if (identity == FolderIdentity{}) return SystemFailure(errno);
   facts.identity = identity;
   facts.madeHere = FoldersMadeHere().contains(identity);
   auto kind = FileSystemKinds().find(identity.volume);
   if (kind == FileSystemKinds().end()) {
-    struct statfs system;
-    if (fstatfs(folder, &system) != 0) return facts;
-    kind = FileSystemKinds().emplace(identity.volume, static_cast<int64_t>(system.f_type)).first;
+    int64_t found = 0;
+    if (!FileSystemKind(folder, found)) return {};
+    kind = FileSystemKinds().emplace(identity.volume, found).first;
   }
   facts.fileSystem = kind->second;
   facts.known = true;
-  return facts;
+  return {};
 }
 
 MadeFolder& LastMadeFolder() {
@@ -317,12 +310,8 @@ void ReleaseTreeFolders() {
   OpenRoots().clear();
 }
 
-void SetNoRegularFileError(mode_t mode) {
-  if (S_ISDIR(mode)) {
-    SetSystemError(EISDIR);
-  } else if (S_ISLNK(mode)) {
-    SetSystemErrorText("A link stands at the name");
-  } else {
-    SetSystemErrorText("No regular file stands at the name");
-  }
+Status NoRegularFileAt(mode_t mode) {
+  return NoRegularFileFailure(S_ISDIR(mode)   ? NoRegularFile::Folder
+                              : S_ISLNK(mode) ? NoRegularFile::Link
+                                              : NoRegularFile::Other);
 }

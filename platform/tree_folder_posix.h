@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/status.h"
 #include "platform/tree_path.h"
 
 // Every walk below a pair root opens from the root down and never follows a
@@ -12,13 +13,15 @@
 // nowhere. The root must still be the folder of path.rootIdentity; a root
 // that was missing at the scan (no identity) is made when create is set.
 
-// The pair root of path, or -1 with the error set. Its path is checked when
+// The pair root of path into folder. Its path is checked when
 // a batch first opens it; the descriptor is then kept for the later calls
 // until ReleaseTreeFolders (tree_folder.h), and they work below it without a
 // look at the path: a held folder keeps its volume from being unmounted, and
 // a volume detached all the same is still the one that was scanned, so no
-// other volume can come in at the root's place. Never close it.
-int PairRootFolder(const TreePath& path, bool create);
+// other volume can come in at the root's place. Never close it. On failure
+// returns a Status with the system's text, or for a root that is no longer
+// the folder of its identity RootChangedFailure (tree_failures.h).
+Status PairRootFolder(const TreePath& path, bool create, int& folder);
 // Why MakeFolderBelow gave no folder.
 enum class WayFailure {
   CannotMake,  // a missing folder cannot be made, or a file or link stands at a folder's name
@@ -29,26 +32,32 @@ enum class WayFailure {
 // the missing folders on the way. A folder missing as spelt is the one folder
 // there whose name differs only in case, where one stands, as a
 // case-insensitive disk would have it; where several do, nothing is guessed.
-// The descriptor, or -1 with the error and failure set; name gets the file's
-// own name. It may be open only as a path (O_PATH), which opens nothing on
-// a FUSE or network disk: for the *at calls, fstat and fstatfs, and opened
-// again for reading or flushing.
-int MakeFolderBelow(int root, const std::string& relPath, std::string& name, WayFailure& failure);
-// The folder that holds the file of path, every folder on the way as spelt.
-int OpenFileFolder(const TreePath& path, std::string& name);
+// folder gets the descriptor and name the file's own name. The folder may
+// be open only as a path (path_only.h), which opens nothing on a FUSE or
+// network disk: for the *at calls and examining it, and opened again for
+// reading or flushing. On failure returns a Status with the system's text (a link on
+// the way: ThroughLinkFailure), and failure tells why.
+Status MakeFolderBelow(int root, const std::string& relPath, std::string& name, WayFailure& failure,
+                       int& folder);
+// The folder that holds the file of path, every folder on the way as spelt;
+// failures as PairRootFolder's and MakeFolderBelow's.
+Status OpenFileFolder(const TreePath& path, std::string& name, int& folder);
 // What a copy needs to know of its open target folder: its identity, whether
 // this process made it (while making the way to a file), and its file
-// system's kind (the statfs type), asked once a device while the batch holds
+// system's kind (disk_kind.h), asked once a device while the batch holds
 // its folders.
 struct TargetFolderFacts {
-  bool known = false;       // false: the folder could not be examined
-  FolderIdentity identity;  // zero, with errno set, when it cannot be had
+  bool known = false;  // false: the file system's kind could not be had
+  FolderIdentity identity;
   bool madeHere = false;
   int64_t fileSystem = 0;
 };
-TargetFolderFacts FactsOfFolder(int folder);
-// The file itself, opened with the flags (O_NOFOLLOW added) from the root.
-int OpenTreeFile(const TreePath& path, int flags);
+// On failure, when not even the identity can be had, returns a Status with
+// the system's text.
+Status FactsOfFolder(int folder, TargetFolderFacts& facts);
+// The file itself into file, opened with the flags (O_NOFOLLOW added) from
+// the root; failures as OpenFileFolder's.
+Status OpenTreeFile(const TreePath& path, int flags, int& file);
 
 // The target's folder as the copy's making of folders found or made it, for
 // the copy that follows and its retry, let go with the held folders: taken by
@@ -70,5 +79,6 @@ MadeFolder& LastMadeFolder();
 // Closes the made folder and forgets it.
 void ForgetMadeFolder();
 
-// Sets the error of a name that holds something other than a regular file.
-void SetNoRegularFileError(mode_t mode);
+// The failure of a name that holds something of the mode other than a
+// regular file.
+Status NoRegularFileAt(mode_t mode);

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/errors_win32.h"
 #include "platform/files_win32.h"
+#include "platform/tree_failures.h"
 #include "platform/tree_folder.h"
 #include "platform/tree_path_win32.h"
 #include "platform/wide_win32.h"
@@ -67,16 +69,16 @@ HANDLE OpenHeld(const std::string& path, DWORD flags) {
 }
 
 // The root as its path leads there (it may be reached through a link itself).
-bool HoldRoot(HeldWay& way) {
+Status HoldRoot(HeldWay& way) {
   HANDLE handle = OpenHeld(way.root, 0);
-  if (handle == INVALID_HANDLE_VALUE) return Fail(ERROR_PATH_NOT_FOUND);
+  if (handle == INVALID_HANDLE_VALUE) return SystemFailure(ERROR_PATH_NOT_FOUND);
   FolderIdentity identity = IdentityOfFolder(handle);
   if (!IsSameFolder(way.rootIdentity, identity)) {
     CloseHandle(handle);
-    return Fail(ERROR_PATH_NOT_FOUND);
+    return RootChangedFailure(way.root);
   }
   way.folders.push_back({way.root, handle, identity});
-  return true;
+  return {};
 }
 
 bool IsMissing(DWORD error) {
@@ -85,46 +87,52 @@ bool IsMissing(DWORD error) {
 
 // The folder of path, below the last one held, opened as it is: a link is
 // seen instead of followed.
-bool HoldBelow(HeldWay& way, const std::string& path, bool create) {
+Status HoldBelow(HeldWay& way, const std::string& path, bool create) {
   HANDLE handle = OpenHeld(path, FILE_FLAG_OPEN_REPARSE_POINT);
   if (handle == INVALID_HANDLE_VALUE && create && IsMissing(GetLastError())) {
     if (!CreateDirectoryW(SystemPath(path).c_str(), nullptr) &&
         GetLastError() != ERROR_ALREADY_EXISTS) {
-      return FailWithLastError();
+      return LastSystemFailure();
     }
     handle = OpenHeld(path, FILE_FLAG_OPEN_REPARSE_POINT);
   }
   if (handle == INVALID_HANDLE_VALUE) {
     // A folder missing on the way fails as the operation on the path would.
     DWORD error = GetLastError();
-    return Fail(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error);
+    return SystemFailure(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error);
   }
   FILE_ATTRIBUTE_TAG_INFO tag{};
   FolderIdentity identity;
-  bool held = GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) ||
-              FailWithLastError();
-  if (held && (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-    held = Fail(ERROR_PATH_NOT_FOUND);
-  // A scan never follows a link, so nothing may go through one into files
-  // that were never compared.
-  if (held && IsLink(tag.FileAttributes, tag.ReparseTag)) held = Fail(ERROR_CANT_ACCESS_FILE);
-  if (held) {
+  Status held;
+  if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) {
+    held = LastSystemFailure();
+  } else if ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    held = SystemFailure(ERROR_PATH_NOT_FOUND);
+  } else if (IsLink(tag.FileAttributes, tag.ReparseTag)) {
+    // A scan never follows a link, so nothing may go through one into files
+    // that were never compared.
+    held = ThroughLinkFailure();
+  } else {
     identity = IdentityOfFolder(handle);
-    held = identity != FolderIdentity{};
+    if (identity == FolderIdentity{}) held = LastSystemFailure();
   }
   // Where the open follows a link all the same (Wine opens a host's symbolic
   // link as the folder it leads to), the folder's own entry must be no link,
   // and its path must lead to the folder opened still.
   DWORD attributes = 0, reparseTag = 0;
-  if (held) held = EntryAttributes(path, attributes, reparseTag);
-  if (held && IsLink(attributes, reparseTag)) held = Fail(ERROR_CANT_ACCESS_FILE);
-  if (held && !IsSameFolder(identity, IdentifyFolder(path))) held = Fail(ERROR_CANT_ACCESS_FILE);
-  if (!held) {
+  if (held.ok() && !EntryAttributes(path, attributes, reparseTag)) {
+    held = Status::Failure(SystemErrorText());
+  }
+  if (held.ok() &&
+      (IsLink(attributes, reparseTag) || !IsSameFolder(identity, IdentifyFolder(path)))) {
+    held = ThroughLinkFailure();
+  }
+  if (!held.ok()) {
     CloseHandle(handle);
-    return false;
+    return held;
   }
   way.folders.push_back({path, handle, identity});
-  return true;
+  return {};
 }
 
 // The root, then each folder below it on the way to the file, as whole paths.
@@ -140,7 +148,7 @@ std::vector<std::string> FoldersOnTheWay(const TreePath& file) {
 
 }  // namespace
 
-FolderHold HoldFileFolder(const TreePath& file, bool create) {
+Status HoldFileFolder(const TreePath& file, bool create, FolderHold& hold) {
   HeldWay& way = WayOf(file);
   const std::vector<std::string> wanted = FoldersOnTheWay(file);
   const bool handedOn = !create && way.madeFor == FullPath(file);
@@ -159,12 +167,17 @@ FolderHold HoldFileFolder(const TreePath& file, bool create) {
     const HeldFolder& last = way.folders.back();
     if (!IsSameFolder(last.identity, IdentifyFolder(last.path))) KeepFirst(way, 0);
   }
-  if (way.folders.empty() && !HoldRoot(way)) return FolderHold::RootChanged;
+  hold = FolderHold::RootChanged;
+  if (way.folders.empty()) {
+    if (Status held = HoldRoot(way); !held.ok()) return held;
+  }
+  hold = FolderHold::Refused;
   while (way.folders.size() < wanted.size()) {
-    if (!HoldBelow(way, wanted[way.folders.size()], create)) return FolderHold::Refused;
+    if (Status held = HoldBelow(way, wanted[way.folders.size()], create); !held.ok()) return held;
   }
   if (create) way.madeFor = FullPath(file);
-  return FolderHold::Held;
+  hold = FolderHold::Held;
+  return {};
 }
 
 HANDLE HeldFolderOf(const TreePath& file) {

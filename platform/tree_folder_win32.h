@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/status.h"
 #include "platform/tree_path.h"
 
 // How far the folders on the way to a file could be held.
@@ -19,10 +20,11 @@ enum class FolderHold {
 // (tree_folder.h); one look at the path of the last of them shows that the
 // path still leads to it. With create, missing folders below the root are
 // made, and the next call for the same file without create, the copy that
-// follows as part of the same step, takes that check as its own. Unless Held,
-// SystemErrorText is set: the path is not found for a changed root or a
-// missing folder, and cannot be accessed for a link.
-FolderHold HoldFileFolder(const TreePath& file, bool create);
+// follows as part of the same step, takes that check as its own. hold tells
+// how far it came. On failure returns a Status: the system's text of a path
+// not found for a root gone or a missing folder, RootChangedFailure or
+// ThroughLinkFailure (tree_failures.h) for a changed root or a link.
+Status HoldFileFolder(const TreePath& file, bool create, FolderHold& hold);
 
 // The folder that holds file, open as the last HoldFileFolder that gave Held
 // for it holds it, until ReleaseTreeFolders: never close it.

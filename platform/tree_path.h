@@ -34,6 +34,6 @@ inline std::string FullPath(const TreePath& path) {
   return path.root + path.relPath;
 }
 
-// The folder's identity now; a zero identity, with SystemErrorText set
-// (errors.h), when it cannot be examined.
+// The folder's identity now; a zero identity when it cannot be examined or
+// is no folder.
 FolderIdentity IdentifyFolder(const std::string& folder);

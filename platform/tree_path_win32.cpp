@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/errors_win32.h"
 #include "platform/wide_win32.h"
 
 namespace {
@@ -30,10 +29,7 @@ FolderIdentity IdentityOfHandle(HANDLE handle) {
   if (IdentityById(handle, identity)) return identity;
   // Older systems and some file systems refuse the 128-bit form.
   BY_HANDLE_FILE_INFORMATION information{};
-  if (!GetFileInformationByHandle(handle, &information)) {
-    FailWithLastError();
-    return {};
-  }
+  if (!GetFileInformationByHandle(handle, &information)) return {};
   return FolderIdentity{
       .volume = indexForm | information.dwVolumeSerialNumber,
       .file = static_cast<uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
@@ -41,12 +37,8 @@ FolderIdentity IdentityOfHandle(HANDLE handle) {
 
 FolderIdentity IdentityOfFolder(HANDLE handle) {
   FILE_BASIC_INFO basic{};
-  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
-    FailWithLastError();
-    return {};
-  }
-  if ((basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    Fail(ERROR_DIRECTORY);
+  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
+      (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     return {};
   }
   return IdentityOfHandle(handle);
@@ -54,11 +46,9 @@ FolderIdentity IdentityOfFolder(HANDLE handle) {
 
 HANDLE OpenFolderToIdentify(const std::wstring& path) {
   // Backup semantics open a folder; the root itself may be reached through a link.
-  HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) FailWithLastError();
-  return handle;
+  return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 FolderIdentity IdentifyFolder(const std::string& folder) {

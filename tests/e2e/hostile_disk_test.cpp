@@ -650,6 +650,9 @@ TEST(PairRoot, AnotherStickInTheSamePlaceIsNeitherWrittenNorDeleted) {
   for (const char* source : {"C:\\Docs\\a.txt", "C:\\Docs\\sub\\b.txt"}) {
     EXPECT_TRUE(Has(result, std::string("NB: ") + source + " cannot be copied")) << result.output;
   }
+  // In the program's own words on both targets.
+  EXPECT_TRUE(Has(result, "The folder E:\\Docs is no longer the one that was scanned"))
+      << result.output;
   EXPECT_TRUE(result.output.find("NB: E:\\Docs\\old.txt cannot be recycled: ") != std::string::npos)
       << result.output;
   EXPECT_EQ(ReadFile(docs.extra / "old.txt"), "second");

@@ -1,0 +1,5 @@
+#include <fcntl.h>
+
+#include "platform/path_only.h"
+
+const int pathOnlyFlag = O_RDONLY;
