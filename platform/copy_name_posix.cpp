@@ -125,7 +125,9 @@ CopyOutcome CopyFlushedAndNamed(int from, const struct stat& status, int folder,
                                 const CopyProgress& progress) {
   const std::string temporary = TemporaryName(name);
   struct timespec kept {};
-  const bool learn = ways.renameKeepsTime == Answer::Unknown;
+  // A source saved a moment ago cannot tell: its time is not asked of the
+  // disk, a request saved.
+  const bool learn = ways.renameKeepsTime == Answer::Unknown && FarFromNow(status.st_mtim);
   CopyOutcome written =
       WriteTemporary(from, status, folder, temporary, true, progress, learn ? &kept : nullptr);
   if (!Done(written)) return written;
