@@ -91,7 +91,9 @@ uint64_t SizeOf(const WIN32_FILE_ATTRIBUTE_DATA& data) {
 
 bool SourceIsRegularFile(const std::string& source, WIN32_FILE_ATTRIBUTE_DATA& data) {
   DWORD attributes = 0, reparseTag = 0;
-  if (!EntryAttributes(source, attributes, reparseTag)) return false;
+  if (Status found = EntryAttributes(source, attributes, reparseTag); !found.ok()) {
+    return FailWithText(found.message());
+  }
   if (!IsRegularFile(attributes, reparseTag)) return FailCopy(ERROR_CANT_ACCESS_FILE);
   if (!GetFileAttributesExW(SystemPath(source).c_str(), GetFileExInfoStandard, &data)) {
     return FailCopyWithLastError();
@@ -109,7 +111,7 @@ bool TargetCanBeWritten(const std::string& target, CopyTarget kind, uint64_t& si
   size = 0;
   DWORD attributes = 0, reparseTag = 0;
   std::string name;
-  if (!EntryAttributes(target, attributes, reparseTag, &name)) return true;
+  if (!EntryAttributes(target, attributes, reparseTag, &name).ok()) return true;
   if (kind == CopyTarget::New) return FailCopy(ERROR_FILE_EXISTS);
   if (name != target.substr(target.rfind('\\') + 1)) return FailCopy(ERROR_FILE_NOT_FOUND);
   constexpr DWORD refused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
@@ -260,7 +262,8 @@ CopyResult CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetPa
   // What a killed copy of the same file left goes first; a folder or link of
   // that name is no leftover and stays, and the copy then fails on it.
   DWORD leftover = 0, leftoverTag = 0;
-  if (EntryAttributes(temporary, leftover, leftoverTag) && IsRegularFile(leftover, leftoverTag)) {
+  if (EntryAttributes(temporary, leftover, leftoverTag).ok() &&
+      IsRegularFile(leftover, leftoverTag)) {
     RemoveTemporary(temporary);
   }
   // A new file's name that came meanwhile is kept: the rename then fails.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/deletion.h"
+#include "platform/errors.h"
 #include "platform/errors_posix.h"
 #include "platform/trash_posix.h"
 #include "platform/tree_folder_posix.h"
@@ -17,15 +18,14 @@ namespace {
 // The names from "/" down to the folder that holds the file: the root's place
 // as the kernel knows its descriptor, then the folders of relPath as they
 // were opened.
-bool PlaceOfFolder(const TreePath& file, std::vector<std::string>& names) {
+Status PlaceOfFolder(const TreePath& file, std::vector<std::string>& names) {
   int root = PairRootFolder(file, false);
-  if (root < 0) return false;
+  if (root < 0) return Status::Failure(SystemErrorText());
   std::string own = "/proc/self/fd/" + std::to_string(root);
   char place[PATH_MAX];
   ssize_t length = readlink(own.c_str(), place, sizeof place);
   if (length <= 0 || length == static_cast<ssize_t>(sizeof place) || place[0] != '/') {
-    SetSystemErrorText("The place of the folder " + file.root + " is unknown");
-    return false;
+    return Status::Failure("The place of the folder " + file.root + " is unknown");
   }
   std::string path(place, static_cast<size_t>(length));
   path += '/';
@@ -40,41 +40,36 @@ bool PlaceOfFolder(const TreePath& file, std::vector<std::string>& names) {
     if (end == std::string::npos) break;  // the file's own name
     if (end > from) names.push_back(rest.substr(from, end - from));
   }
-  return true;
+  return Status();
 }
 
-bool DeleteInFolder(int folder, const std::string& name, const TreePath& file, bool recycle) {
+Status DeleteInFolder(int folder, const std::string& name, const TreePath& file, bool recycle) {
   struct stat status;
-  if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-    SetSystemError(errno);
-    return false;
-  }
+  if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return SystemFailure(errno);
   // Files only: a folder of the name is never removed with its contents, a
   // link never stands for what it leads to.
   if (!S_ISREG(status.st_mode)) {
     SetNoRegularFileError(status.st_mode);
-    return false;
+    return Status::Failure(SystemErrorText());
   }
   if (recycle) {
     std::vector<std::string> place;
-    return PlaceOfFolder(file, place) && MoveToTrash(folder, name, status, place);
+    if (Status found = PlaceOfFolder(file, place); !found.ok()) return found;
+    return MoveToTrash(folder, name, status, place);
   }
-  if (unlinkat(folder, name.c_str(), 0) == 0) return true;
-  SetSystemError(errno);
-  return false;
+  if (unlinkat(folder, name.c_str(), 0) != 0) return SystemFailure(errno);
+  return Status();
 }
 
 }  // namespace
 
-bool DeleteFileEntry(const TreePath& file, bool recycle) {
+// No dialogue of the system's comes up here.
+Status DeleteFileEntry(const TreePath& file, bool recycle, bool& cancelled) {
+  cancelled = false;
   std::string name;
   int folder = OpenFileFolder(file, name);
-  if (folder < 0) return false;
-  bool deleted = DeleteInFolder(folder, name, file, recycle);
+  if (folder < 0) return Status::Failure(SystemErrorText());
+  Status deleted = DeleteInFolder(folder, name, file, recycle);
   close(folder);
   return deleted;
-}
-
-bool DeletionCancelled() {
-  return false;
 }

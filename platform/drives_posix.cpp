@@ -81,10 +81,9 @@ std::string HostPath(const std::string& text) {
   return HostPathOfText(TheDrives().asWritten, text);
 }
 
-std::string HostPathOrFail(const std::string& text) {
-  std::string host = HostPath(text);
-  if (host.empty()) SetSystemError(ENOENT);
-  return host;
+Status HostPathOrFail(const std::string& text, std::string& host) {
+  host = HostPath(text);
+  return host.empty() ? SystemFailure(ENOENT) : Status();
 }
 
 std::string HostBase(const std::string& text) {

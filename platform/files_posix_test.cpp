@@ -131,7 +131,7 @@ bool Copy(const TreePath& source, const TreePath& target, CopyTarget kind,
 
 std::map<std::string, FolderEntry> Listing(const std::string& folder) {
   std::vector<FolderEntry> entries;
-  EXPECT_TRUE(ListFolderEntries(folder, entries)) << folder;
+  EXPECT_TRUE(ListFolderEntries(folder, entries).ok()) << folder;
   std::map<std::string, FolderEntry> byName;
   for (const FolderEntry& entry : entries) byName[entry.name] = entry;
   EXPECT_EQ(byName.size(), entries.size());
@@ -223,10 +223,11 @@ TEST_F(PosixPlatform, ListingFailsWithNothingForWhatCannotBeListed) {
   std::vector<FolderEntry> entries = {FolderEntry{}};
   for (const std::string& folder :
        {Text("missing"), Text("file.txt"), std::string("Q:\\"), std::string("\\\\server\\share")}) {
-    EXPECT_FALSE(ListFolderEntries(folder, entries)) << folder;
+    Status listed = ListFolderEntries(folder, entries);
+    EXPECT_FALSE(listed.ok()) << folder;
+    EXPECT_FALSE(listed.message().empty()) << folder;
     EXPECT_TRUE(entries.empty()) << folder;
   }
-  EXPECT_FALSE(SystemErrorText().empty());
   // A drive root with the scanner's doubled backslash lists like the root.
   EXPECT_EQ(Listing("T:\\\\" + name).count("file.txt"), 1u);
 }
@@ -252,21 +253,19 @@ TEST_F(PosixPlatform, ExistenceTellsFilesFromFolders) {
 }
 
 TEST_F(PosixPlatform, CreateFolderPathMakesEveryMissingFolder) {
-  EXPECT_TRUE(CreateFolderPath(Text("a\\b\\c")));
+  EXPECT_TRUE(CreateFolderPath(Text("a\\b\\c")).ok());
   EXPECT_TRUE(fs::is_directory(host / "a" / "b" / "c"));
-  EXPECT_TRUE(CreateFolderPath(Text("a\\b\\c\\")));
-  EXPECT_TRUE(CreateFolderPath(Text("a\\d\\")));
+  EXPECT_TRUE(CreateFolderPath(Text("a\\b\\c\\")).ok());
+  EXPECT_TRUE(CreateFolderPath(Text("a\\d\\")).ok());
   EXPECT_TRUE(fs::is_directory(host / "a" / "d"));
 }
 
 TEST_F(PosixPlatform, CreateFolderPathFailsWhereAFileStands) {
   Write(host / "file", "keep");
-  EXPECT_FALSE(CreateFolderPath(Text("file\\sub\\deeper")));
-  EXPECT_EQ(SystemErrorText(), "Not a directory");
-  EXPECT_FALSE(CreateFolderPath(Text("file")));
-  EXPECT_EQ(SystemErrorText(), "File exists");
+  EXPECT_EQ(CreateFolderPath(Text("file\\sub\\deeper")).message(), "Not a directory");
+  EXPECT_EQ(CreateFolderPath(Text("file")).message(), "File exists");
   EXPECT_EQ(Read(host / "file"), "keep");
-  EXPECT_FALSE(CreateFolderPath("Q:\\new"));
+  EXPECT_EQ(CreateFolderPath("Q:\\new").message(), "No such file or directory");
 }
 
 TEST_F(PosixPlatform, CopyKeepsContentsPermissionBitsAndLastWriteTime) {
@@ -497,12 +496,12 @@ TEST_F(FullDisk, ACopyThatTheDiskTurnsOutTooFullForFailsForGoodAndLeavesNoTempor
 
 TEST_F(FullDisk, ANewTextFileThatCannotBeWrittenWholeIsRemovedAnAppendKeepsTheFile) {
   std::vector<std::string> lines(overflowingSize / 64, std::string(62, 'l'));
-  EXPECT_FALSE(WriteTextFile(Text("small\\list.txt"), lines, WriteMode::Create));
-  EXPECT_EQ(SystemErrorText(), "No space left on device");
+  EXPECT_EQ(WriteTextFile(Text("small\\list.txt"), lines, WriteMode::Create).message(),
+            "No space left on device");
   EXPECT_FALSE(fs::exists(disk / "list.txt"));
 
   Write(disk / "log.txt", "kept\r\n");
-  EXPECT_FALSE(WriteTextFile(Text("small\\log.txt"), lines, WriteMode::Append));
+  EXPECT_FALSE(WriteTextFile(Text("small\\log.txt"), lines, WriteMode::Append).ok());
   EXPECT_EQ(Read(disk / "log.txt").substr(0, 6), "kept\r\n");
 }
 
@@ -604,6 +603,13 @@ TEST_F(LocalDisk, WaitingCopiesDroppedLeaveThePartnersAndNoTemporary) {
   EXPECT_EQ(Read(disk / "partner.txt"), "old");
 }
 
+Status Delete(const TreePath& file, bool recycle) {
+  bool cancelled = true;
+  Status deleted = DeleteFileEntry(file, recycle, cancelled);
+  EXPECT_FALSE(cancelled);
+  return deleted;
+}
+
 fs::path TrashFolder() {
   return Sandbox() / "xdg" / "data" / "Trash";
 }
@@ -613,7 +619,8 @@ TEST_F(PosixPlatform, RecycleMovesTheFileToTheTrashMakingTheDataFolder) {
   const std::string name = "doomed 100%.txt";
   fs::create_directories(host / "sub");
   Write(host / "sub" / name, "recycled contents");
-  ASSERT_TRUE(DeleteFileEntry(File("sub\\" + name), true)) << SystemErrorText();
+  Status recycled = Delete(File("sub\\" + name), true);
+  ASSERT_TRUE(recycled.ok()) << recycled.message();
   EXPECT_FALSE(fs::exists(host / "sub" / name));
   EXPECT_EQ(Read(TrashFolder() / "files" / name), "recycled contents");
   std::string info = Read(TrashFolder() / "info" / (name + ".trashinfo"));
@@ -632,9 +639,10 @@ TEST_F(PosixPlatform, RecycleFailsWhenTheTrashCannotBeMadeAndNeverDeletes) {
   Write(TrashFolder(), "a file where the trash must go");
   Write(host / "kept.txt", "kept");
 
-  EXPECT_FALSE(DeleteFileEntry(File("kept.txt"), true));
-  EXPECT_FALSE(SystemErrorText().empty());
-  EXPECT_NE(SystemErrorText().back(), '.');
+  Status recycled = Delete(File("kept.txt"), true);
+  EXPECT_FALSE(recycled.ok());
+  EXPECT_TRUE(recycled.message().starts_with("The trash cannot be used: ")) << recycled.message();
+  EXPECT_NE(recycled.message().back(), '.');
   EXPECT_EQ(Read(host / "kept.txt"), "kept");
 
   fs::remove(TrashFolder());
@@ -644,30 +652,30 @@ TEST_F(PosixPlatform, RecycleFailsWhenTheTrashCannotBeMadeAndNeverDeletes) {
 TEST_F(PosixPlatform, FinalDeletionRemovesOnlyFiles) {
   Write(host / "doomed.txt", "x");
   fs::create_directories(host / "folder" / "inside");
-  ASSERT_TRUE(DeleteFileEntry(File("doomed.txt"), false)) << SystemErrorText();
+  Status deleted = Delete(File("doomed.txt"), false);
+  ASSERT_TRUE(deleted.ok()) << deleted.message();
   EXPECT_FALSE(fs::exists(host / "doomed.txt"));
-  EXPECT_FALSE(DeleteFileEntry(File("doomed.txt"), false));
-  EXPECT_EQ(SystemErrorText(), "No such file or directory");
-  EXPECT_FALSE(DeleteFileEntry(File("folder"), false));
-  EXPECT_FALSE(DeleteFileEntry(File("folder"), true));
+  EXPECT_EQ(Delete(File("doomed.txt"), false).message(), "No such file or directory");
+  EXPECT_EQ(Delete(File("folder"), false).message(), "Is a directory");
+  EXPECT_EQ(Delete(File("folder"), true).message(), "Is a directory");
   EXPECT_TRUE(fs::is_directory(host / "folder" / "inside"));
-  EXPECT_FALSE(DeleteFileEntry(
-      TreePath{.root = "Q:", .rootIdentity = {}, .relPath = "\\doomed.txt"}, false));
+  EXPECT_FALSE(
+      Delete(TreePath{.root = "Q:", .rootIdentity = {}, .relPath = "\\doomed.txt"}, false).ok());
 }
 
 TEST_F(PosixPlatform, TextFilesAreWrittenWithCrLfAndReadByTheLineRules) {
-  ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"one", "", "three"}, WriteMode::Create));
-  ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"four"}, WriteMode::Append));
+  ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"one", "", "three"}, WriteMode::Create).ok());
+  ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"four"}, WriteMode::Append).ok());
   EXPECT_EQ(Read(host / "list.txt"), "one\r\n\r\nthree\r\nfour\r\n");
   // A new file is new: one of that name is never emptied.
-  EXPECT_FALSE(WriteTextFile(Text("list.txt"), {"fresh"}, WriteMode::Create));
+  EXPECT_EQ(WriteTextFile(Text("list.txt"), {"fresh"}, WriteMode::Create).message(), "File exists");
   EXPECT_EQ(Read(host / "list.txt"), "one\r\n\r\nthree\r\nfour\r\n");
-  ASSERT_TRUE(WriteTextFile(Text("new.txt"), {"appended"}, WriteMode::Append));
+  ASSERT_TRUE(WriteTextFile(Text("new.txt"), {"appended"}, WriteMode::Append).ok());
   EXPECT_EQ(Read(host / "new.txt"), "appended\r\n");
 
   Write(host / "mixed.txt", "unix\nwindows\r\nlone\rcr\nlast\x1aignored\n");
   std::vector<std::string> lines;
-  ASSERT_TRUE(ReadTextFile(Text("mixed.txt"), lines));
+  ASSERT_TRUE(ReadTextFile(Text("mixed.txt"), lines).ok());
   EXPECT_EQ(lines, (std::vector<std::string>{"unix", "windows", "lonecr", "last"}));
 }
 
@@ -675,16 +683,16 @@ TEST_F(PosixPlatform, TextFilesThatCannotBeOpenedFail) {
   Write(host / "file", "x");
   fs::create_directory(host / "folder");
   std::vector<std::string> lines = {"left over"};
-  EXPECT_FALSE(ReadTextFile(Text("missing.txt"), lines));
+  EXPECT_EQ(ReadTextFile(Text("missing.txt"), lines).message(), "No such file or directory");
   EXPECT_TRUE(lines.empty());
-  EXPECT_FALSE(ReadTextFile(Text("folder"), lines));
+  EXPECT_EQ(ReadTextFile(Text("folder"), lines).message(), "Is a directory");
   // A fifo in a text file's place would read as empty: it cannot be read.
   ASSERT_EQ(mkfifo((host / "rules.txt").c_str(), 0600), 0);
-  EXPECT_FALSE(ReadTextFile(Text("rules.txt"), lines));
-  EXPECT_FALSE(WriteTextFile(Text("file\\inner.txt"), {"x"}, WriteMode::Create));
-  EXPECT_EQ(SystemErrorText(), "Not a directory");
-  EXPECT_FALSE(WriteTextFile(Text("folder"), {"x"}, WriteMode::Append));
-  EXPECT_FALSE(WriteTextFile("Q:\\x.txt", {"x"}, WriteMode::Create));
+  EXPECT_FALSE(ReadTextFile(Text("rules.txt"), lines).ok());
+  EXPECT_EQ(WriteTextFile(Text("file\\inner.txt"), {"x"}, WriteMode::Create).message(),
+            "Not a directory");
+  EXPECT_FALSE(WriteTextFile(Text("folder"), {"x"}, WriteMode::Append).ok());
+  EXPECT_FALSE(WriteTextFile("Q:\\x.txt", {"x"}, WriteMode::Create).ok());
 }
 
 // Sets or clears environment variables for one test and puts them back.

@@ -107,7 +107,10 @@ void RememberMadeFolder(int folder) {
 int TakeOrMakeFolder(int parent, const std::string& name, WayFailure& failure) {
   std::vector<std::string> namesakes;
   failure = WayFailure::Other;
-  if (!FindNamesakeFolders(parent, name, namesakes)) return -1;
+  if (Status found = FindNamesakeFolders(parent, name, namesakes); !found.ok()) {
+    SetSystemErrorText(found.message());
+    return -1;
+  }
   if (namesakes.size() > 1) {
     failure = WayFailure::Ambiguous;
     std::string listed;
@@ -186,7 +189,9 @@ std::string RootHostPath(const std::string& text) {
   for (const OpenRoot& root : OpenRoots()) {
     if (root.text == text) return root.host;
   }
-  return HostPathOrFail(text);
+  std::string host;
+  if (Status known = HostPathOrFail(text, host); !known.ok()) SetSystemErrorText(known.message());
+  return host;
 }
 
 }  // namespace
@@ -202,7 +207,12 @@ int PairRootFolder(const TreePath& path, bool create) {
   bool taken = path.rootIdentity != FolderIdentity{};
   // A root that the scan saw is never made again: a stick pulled out leaves
   // an empty mount point, which is not the stick.
-  if (!taken && create && !IsExistingFolder(path.root) && !CreateFolderPath(path.root)) return -1;
+  if (!taken && create && !IsExistingFolder(path.root)) {
+    if (Status made = CreateFolderPath(path.root); !made.ok()) {
+      SetSystemErrorText(made.message());
+      return -1;
+    }
+  }
   struct statx status;
   if (!StatusAt(AT_FDCWD, host.c_str(), 0, status)) return Fail(errno);
   if (!S_ISDIR(status.stx_mode)) return Fail(ENOTDIR);

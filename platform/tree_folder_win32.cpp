@@ -116,7 +116,10 @@ bool HoldBelow(HeldWay& way, const std::string& path, bool create) {
   // link as the folder it leads to), the folder's own entry must be no link,
   // and its path must lead to the folder opened still.
   DWORD attributes = 0, reparseTag = 0;
-  if (held) held = EntryAttributes(path, attributes, reparseTag);
+  if (held) {
+    Status found = EntryAttributes(path, attributes, reparseTag);
+    held = found.ok() || FailWithText(found.message());
+  }
   if (held && IsLink(attributes, reparseTag)) held = Fail(ERROR_CANT_ACCESS_FILE);
   if (held && !IsSameFolder(identity, IdentifyFolder(path))) held = Fail(ERROR_CANT_ACCESS_FILE);
   if (!held) {

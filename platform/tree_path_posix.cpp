@@ -42,8 +42,11 @@ bool IsSameFile(const FolderIdentity& a, const FolderIdentity& b) {
 }
 
 FolderIdentity IdentifyFolder(const std::string& folder) {
-  std::string host = HostPathOrFail(folder);
-  if (host.empty()) return {};
+  std::string host;
+  if (Status known = HostPathOrFail(folder, host); !known.ok()) {
+    SetSystemErrorText(known.message());
+    return {};
+  }
   struct statx status;
   if (!StatusAt(AT_FDCWD, host.c_str(), 0, status)) {
     SetSystemError(errno);
