@@ -3,31 +3,27 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <string>
 #include <vector>
 
 #include "platform/deletion.h"
+#include "platform/drives_posix.h"
 #include "platform/errors.h"
 #include "platform/errors_posix.h"
+#include "platform/folder_path.h"
 #include "platform/trash_posix.h"
 #include "platform/tree_folder_posix.h"
 
 namespace {
 
 // The names from "/" down to the folder that holds the file: the root's place
-// as the kernel knows its descriptor, then the folders of relPath as they
+// as the system knows its descriptor, then the folders of relPath as they
 // were opened.
 Status PlaceOfFolder(const TreePath& file, std::vector<std::string>& names) {
   int root = PairRootFolder(file, false);
   if (root < 0) return Status::Failure(SystemErrorText());
-  std::string own = "/proc/self/fd/" + std::to_string(root);
-  char place[PATH_MAX];
-  ssize_t length = readlink(own.c_str(), place, sizeof place);
-  if (length <= 0 || length == static_cast<ssize_t>(sizeof place) || place[0] != '/') {
-    return Status::Failure("The place of the folder " + file.root + " is unknown");
-  }
-  std::string path(place, static_cast<size_t>(length));
+  std::string path = PathOfOpenFolder(root, HostPath(file.root));
+  if (path.empty()) return Status::Failure("The place of the folder " + file.root + " is unknown");
   path += '/';
   names.clear();
   for (size_t from = 0, end; from < path.size(); from = end + 1) {

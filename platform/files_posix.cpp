@@ -16,14 +16,23 @@
 
 namespace {
 
+// The clock's reading as seconds since 1970, as if it were UTC.
+int64_t SecondsOfReading(const std::tm& reading) {
+  return DaysFromCivil(reading.tm_year + 1900, reading.tm_mon + 1, reading.tm_mday) * 86400 +
+         reading.tm_hour * 3600 + reading.tm_min * 60 + reading.tm_sec;
+}
+
 // Seconds east of UTC in force when the first listing began; one offset for
-// every file of the run, as a scan on Windows gets it.
+// every file of the run, as a scan on Windows gets it. The local and the UTC
+// reading of one moment differ by it.
 int64_t ListingUtcOffset() {
   static const int64_t offset = [] {
     std::time_t now = std::time(nullptr);
     std::tm local{};
+    std::tm utc{};
     localtime_r(&now, &local);
-    return static_cast<int64_t>(local.tm_gmtoff);
+    gmtime_r(&now, &utc);
+    return SecondsOfReading(local) - SecondsOfReading(utc);
   }();
   return offset;
 }

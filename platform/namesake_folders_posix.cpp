@@ -10,6 +10,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/change_time_clock.h"
+#include "platform/entry_kind.h"
 #include "platform/errors_posix.h"
 #include "platform/pairing_key.h"
 
@@ -35,12 +37,7 @@ Status ListNamesakes(int parent, const std::string& name, std::vector<std::strin
     }
     std::string_view entryName = entry->d_name;
     if (entryName == "." || entryName == ".." || PairingKey(entryName) != key) continue;
-    struct stat status;
-    bool isFolder = entry->d_type == DT_DIR ||
-                    (entry->d_type == DT_UNKNOWN &&
-                     fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                     S_ISDIR(status.st_mode));
-    if (isFolder) found.emplace_back(entryName);
+    if (IsFolderEntry(listing, *entry)) found.emplace_back(entryName);
   }
   closedir(listing);
   if (failure != 0) return SystemFailure(failure);
@@ -87,9 +84,9 @@ Status FindNamesakeFolders(int parent, const std::string& name, std::vector<std:
   }
   kept = {};
   struct timespec began {};
-  clock_gettime(CLOCK_REALTIME_COARSE, &began);
+  const bool timed = ChangeTimeClockNow(began);
   if (Status listed = ListNamesakes(parent, name, found); !listed.ok()) return listed;
-  if (Before(status.st_ctim, began))
+  if (timed && Before(status.st_ctim, began))
     kept = {status.st_dev, status.st_ino, status.st_ctim, name, found};
   return Status();
 }

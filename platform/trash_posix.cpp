@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "platform/errors_posix.h"
+#include "platform/folder_place.h"
+#include "platform/rename_new.h"
 #include "platform/tree_path_posix.h"
 
 namespace {
@@ -86,7 +88,7 @@ Descriptor TopOfMount(int folder, const FolderIdentity& mount, size_t& steps) {
   Descriptor current(dup(folder));
   FolderIdentity currentIdentity = IdentityOfOpen(folder);
   while (current.fd >= 0) {
-    Descriptor parent(openat(current.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descriptor parent(openat(current.fd, "..", folderPlaceFlags));
     if (parent.fd < 0) return Descriptor();
     FolderIdentity parentIdentity = IdentityOfOpen(parent.fd);
     // The root of all has itself as its parent.
@@ -159,20 +161,6 @@ bool WriteAll(int file, const std::string& text) {
     done += static_cast<size_t>(count);
   }
   return true;
-}
-
-// A rename that never replaces an entry; 0, or errno set.
-int RenameNew(int from, const std::string& name, int to, const std::string& target) {
-  if (renameat2(from, name.c_str(), to, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
-  // A file system without the flag: the target's name is looked at just before.
-  struct stat there;
-  if (fstatat(to, target.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
-    errno = EEXIST;
-    return -1;
-  }
-  if (errno != ENOENT) return -1;
-  return renameat(from, name.c_str(), to, target.c_str());
 }
 
 // Writes the info file first, under a name free in both trash folders, then
