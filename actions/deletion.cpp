@@ -8,7 +8,6 @@
 #include "console/console.h"
 #include "pairing/pair_table.h"
 #include "platform/deletion.h"
-#include "platform/errors.h"
 #include "platform/interrupt.h"
 #include "platform/recycle_bin.h"
 #include "platform/run_end.h"
@@ -53,11 +52,12 @@ void WriteHeading(Side side, bool recycle, bool folderPairMode) {
 
 bool DeleteOneFile(const TreePath& file, bool recycle, UnprocessedLog& log) {
   // A cancel in the system's dialogue is the user's answer: it is not asked twice.
-  if (DeleteFileEntry(file, recycle) || (!DeletionCancelled() && DeleteFileEntry(file, recycle))) {
-    return true;
-  }
+  bool cancelled = false;
+  Status deleted = DeleteFileEntry(file, recycle, cancelled);
+  if (!deleted.ok() && !cancelled) deleted = DeleteFileEntry(file, recycle, cancelled);
+  if (deleted.ok()) return true;
   std::string fullPath = FullPath(file);
-  std::string message = SystemErrorText();
+  const std::string& message = deleted.message();
   WriteLine("NB: " + fullPath + " cannot be recycled: " + message);
   AddUnprocessed(log, "RECYCLE: " + fullPath + " : " + message);
   return false;

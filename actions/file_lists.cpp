@@ -7,7 +7,6 @@
 #include "compare/compare.h"
 #include "console/console.h"
 #include "pairing/pair_table.h"
-#include "platform/errors.h"
 #include "platform/files.h"
 
 namespace {
@@ -45,7 +44,7 @@ void WriteListLine(std::vector<std::string>* fileLines, int number, const std::s
 
 }  // namespace
 
-bool WriteFileLists(const RunRecord& run, const std::string& fileName, int maximum) {
+Status WriteFileLists(const RunRecord& run, const std::string& fileName, int maximum) {
   const ResultLists& results = run.resultLists;
   const ListShown lists[] = {
       {results.newInternal, Side::Internal,
@@ -72,7 +71,7 @@ bool WriteFileLists(const RunRecord& run, const std::string& fileName, int maxim
     if (count > maximum) WriteLine(overflowLine);
     WriteReportLine(fileLines, "");
   }
-  if (fileName.empty()) return true;
+  if (fileName.empty()) return Status();
   return WriteOwnTextFile(run.activeRoot, run.activeRootIdentity, fileName, lines,
                           WriteMode::Create);
 }
@@ -81,7 +80,8 @@ void ShowFileLists(const RunRecord& run) {
   WriteLine();
   WriteLine(std::to_string(run.resultLists.equalCount) + " equal files in both folders,");
   WriteLine();
-  WriteFileLists(run, "", screenMaximum);
+  // To the screen, which cannot fail.
+  static_cast<void>(WriteFileLists(run, "", screenMaximum));
 }
 
 void SaveFileLists(const RunRecord& run) {
@@ -101,8 +101,9 @@ void SaveFileLists(const RunRecord& run) {
       WriteLine("A file of the same name already exists, please write a different name! ");
       continue;
     }
-    if (WriteFileLists(run, path, fileMaximum)) break;
-    WriteLine("The list file " + path + " cannot be written: " + SystemErrorText());
+    Status written = WriteFileLists(run, path, fileMaximum);
+    if (written.ok()) break;
+    WriteLine("The list file " + path + " cannot be written: " + written.message());
     WriteLine("Write another name, or press ENTER alone to go back to the menu.");
     failed = true;
   }

@@ -44,7 +44,8 @@ void WriteUnprocessedLog(RunRecord& run) {
   block.push_back(std::to_string(lines.size()) + " files remained not deleted or copied:");
   block.insert(block.end(), lines.begin(), lines.end());
   if (!WriteOwnTextFile(run.activeRoot, run.activeRootIdentity, path, block,
-                        appending ? WriteMode::Append : WriteMode::Create)) {
+                        appending ? WriteMode::Append : WriteMode::Create)
+           .ok()) {
     EndRun();
   }
   WriteLine("NB: look the list of files that remained not deleted or copied " + path);

@@ -25,7 +25,8 @@ void WriteConflictReport(const RunRecord& run) {
   // The file's lines name no pair: the relPath alone.
   for (const ResultEntry& conflict : conflicts) block.push_back(conflict.relPath);
   if (!WriteOwnTextFile(run.activeRoot, run.activeRootIdentity, path, block,
-                        existed ? WriteMode::Append : WriteMode::Create)) {
+                        existed ? WriteMode::Append : WriteMode::Create)
+           .ok()) {
     EndRun();
   }
   WriteLine(std::to_string(conflicts.size()) + " controversial files,  see " + path + ",");

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "console/key_reading.h"
 #include "console/screen.h"
 #include "console/shown_text.h"
+#include "console/terminal_size.h"
 #include "console/typed_line.h"
 #include "platform/interrupt.h"
 #include "platform/run_end.h"
@@ -255,10 +255,12 @@ void InitConsole() {
   if (inputIsTerminal) QuietenTerminal();
   textAttribute = terminalAttribute;
   if (outputIsTerminal) {
-    winsize size{};
-    bool known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
-    int16_t columns = known ? static_cast<int16_t>(size.ws_col) : fallbackColumns;
-    int16_t rows = known ? static_cast<int16_t>(size.ws_row) : fallbackRows;
+    int columns = 0;
+    int rows = 0;
+    if (!TerminalSize(STDOUT_FILENO, columns, rows) || columns <= 0 || rows <= 0) {
+      columns = fallbackColumns;
+      rows = fallbackRows;
+    }
     consoleWindow = {0, 0, static_cast<int16_t>(columns - 1), static_cast<int16_t>(rows - 1)};
   }
 }
@@ -367,8 +369,9 @@ void PlaceCursor(int16_t x, int16_t y) {
 namespace {
 
 int TerminalColumns() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  int columns = 0;
+  int rows = 0;
+  if (TerminalSize(STDOUT_FILENO, columns, rows) && columns > 0) return columns;
   return consoleWindow.right + 1;
 }
 

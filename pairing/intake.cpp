@@ -22,7 +22,7 @@ void ReadDraggedFile(const std::string& path, RunRecord& run) {
                     "is not txt. Program will be closed. Press ENTER!");
   }
   std::vector<std::string> lines;
-  if (!ReadTextFile(path, lines)) EndRun();
+  if (!ReadTextFile(path, lines).ok()) EndRun();
   std::vector<std::string> used;
   for (auto& line : lines) {
     if (IsFolderLine(line)) used.push_back(std::move(line));

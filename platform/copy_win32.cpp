@@ -7,7 +7,6 @@
 
 #include "platform/copy.h"
 #include "platform/copy_room.h"
-#include "platform/errors.h"
 #include "platform/errors_win32.h"
 #include "platform/files_win32.h"
 #include "platform/interrupt.h"
@@ -113,8 +112,8 @@ Status NoRegularFileIn(DWORD attributes) {
 
 CopyOutcome SourceIsRegularFile(const std::string& source, WIN32_FILE_ATTRIBUTE_DATA& data) {
   DWORD attributes = 0, reparseTag = 0;
-  if (!EntryAttributes(source, attributes, reparseTag)) {
-    return Failure(Status::Failure(SystemErrorText()));
+  if (Status found = EntryAttributes(source, attributes, reparseTag); !found.ok()) {
+    return Failure(found);
   }
   if (!IsRegularFile(attributes, reparseTag)) return Failure(NoRegularFileIn(attributes));
   if (!GetFileAttributesExW(SystemPath(source).c_str(), GetFileExInfoStandard, &data)) {
@@ -133,7 +132,7 @@ CopyOutcome TargetCanBeWritten(const std::string& target, CopyTarget kind, uint6
   size = 0;
   DWORD attributes = 0, reparseTag = 0;
   std::string name;
-  if (!EntryAttributes(target, attributes, reparseTag, &name)) return copied;
+  if (!EntryAttributes(target, attributes, reparseTag, &name).ok()) return copied;
   if (kind == CopyTarget::New) return Failure(ERROR_FILE_EXISTS);
   if (name != target.substr(target.rfind('\\') + 1)) return Failure(ERROR_FILE_NOT_FOUND);
   if (!IsRegularFile(attributes, reparseTag)) return Failure(NoRegularFileIn(attributes));
@@ -280,7 +279,8 @@ CopyOutcome CopyFileFailSafe(const TreePath& sourcePath, const TreePath& targetP
   // What a killed copy of the same file left goes first; a folder or link of
   // that name is no leftover and stays, and the copy then fails on it.
   DWORD leftover = 0, leftoverTag = 0;
-  if (EntryAttributes(temporary, leftover, leftoverTag) && IsRegularFile(leftover, leftoverTag)) {
+  if (EntryAttributes(temporary, leftover, leftoverTag).ok() &&
+      IsRegularFile(leftover, leftoverTag)) {
     RemoveTemporary(temporary);
   }
   // A new file's name that came meanwhile is kept: the rename then fails.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/status.h"
 #include "platform/tree_path.h"
 
 // Deletes one file, to the Recycle Bin when recycle is true, finally otherwise.
@@ -7,9 +8,7 @@
 // a regular file is deleted, checked at the moment of the call: a folder, a
 // link or a reparse point of the name, a folder on the way below the root that
 // is a link, or a root that is no longer the folder of its identity fails.
-// False, with SystemErrorText set (errors.h), on any failure.
-bool DeleteFileEntry(const TreePath& file, bool recycle);
-
-// True when the last DeleteFileEntry failed because the user cancelled a
+// On any failure returns a Status with the system's text or the program's
+// words; cancelled tells whether it failed because the user cancelled a
 // dialogue of the system's: trying again would only ask again.
-bool DeletionCancelled();
+Status DeleteFileEntry(const TreePath& file, bool recycle, bool& cancelled);

@@ -3,34 +3,26 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <string>
 #include <vector>
 
 #include "platform/deletion.h"
+#include "platform/drives_posix.h"
 #include "platform/errors_posix.h"
+#include "platform/folder_path.h"
 #include "platform/trash_posix.h"
 #include "platform/tree_folder_posix.h"
 
 namespace {
 
 // The names from "/" down to the folder that holds the file: the root's place
-// as the kernel knows its descriptor, then the folders of relPath as they
+// as the system knows its descriptor, then the folders of relPath as they
 // were opened.
-bool PlaceOfFolder(const TreePath& file, std::vector<std::string>& names) {
+Status PlaceOfFolder(const TreePath& file, std::vector<std::string>& names) {
   int root = -1;
-  if (Status opened = PairRootFolder(file, false, root); !opened.ok()) {
-    SetSystemErrorText(opened.message());
-    return false;
-  }
-  std::string own = "/proc/self/fd/" + std::to_string(root);
-  char place[PATH_MAX];
-  ssize_t length = readlink(own.c_str(), place, sizeof place);
-  if (length <= 0 || length == static_cast<ssize_t>(sizeof place) || place[0] != '/') {
-    SetSystemErrorText("The place of the folder " + file.root + " is unknown");
-    return false;
-  }
-  std::string path(place, static_cast<size_t>(length));
+  if (Status opened = PairRootFolder(file, false, root); !opened.ok()) return opened;
+  std::string path = PathOfOpenFolder(root, HostPath(file.root));
+  if (path.empty()) return Status::Failure("The place of the folder " + file.root + " is unknown");
   path += '/';
   names.clear();
   for (size_t from = 0, end; from < path.size(); from = end + 1) {
@@ -43,44 +35,35 @@ bool PlaceOfFolder(const TreePath& file, std::vector<std::string>& names) {
     if (end == std::string::npos) break;  // the file's own name
     if (end > from) names.push_back(rest.substr(from, end - from));
   }
-  return true;
+  return Status();
 }
 
-bool DeleteInFolder(int folder, const std::string& name, const TreePath& file, bool recycle) {
+Status DeleteInFolder(int folder, const std::string& name, const TreePath& file, bool recycle) {
   struct stat status;
-  if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-    SetSystemError(errno);
-    return false;
-  }
+  if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return SystemFailure(errno);
   // Files only: a folder of the name is never removed with its contents, a
   // link never stands for what it leads to.
   if (!S_ISREG(status.st_mode)) {
-    SetSystemErrorText(NoRegularFileAt(status.st_mode).message());
-    return false;
+    return NoRegularFileAt(status.st_mode);
   }
   if (recycle) {
     std::vector<std::string> place;
-    return PlaceOfFolder(file, place) && MoveToTrash(folder, name, status, place);
+    if (Status found = PlaceOfFolder(file, place); !found.ok()) return found;
+    return MoveToTrash(folder, name, status, place);
   }
-  if (unlinkat(folder, name.c_str(), 0) == 0) return true;
-  SetSystemError(errno);
-  return false;
+  if (unlinkat(folder, name.c_str(), 0) != 0) return SystemFailure(errno);
+  return Status();
 }
 
 }  // namespace
 
-bool DeleteFileEntry(const TreePath& file, bool recycle) {
+// No dialogue of the system's comes up here.
+Status DeleteFileEntry(const TreePath& file, bool recycle, bool& cancelled) {
+  cancelled = false;
   std::string name;
   int folder = -1;
-  if (Status opened = OpenFileFolder(file, name, folder); !opened.ok()) {
-    SetSystemErrorText(opened.message());
-    return false;
-  }
-  bool deleted = DeleteInFolder(folder, name, file, recycle);
+  if (Status opened = OpenFileFolder(file, name, folder); !opened.ok()) return opened;
+  Status deleted = DeleteInFolder(folder, name, file, recycle);
   close(folder);
   return deleted;
-}
-
-bool DeletionCancelled() {
-  return false;
 }

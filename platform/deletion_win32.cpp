@@ -27,8 +27,6 @@
 
 namespace {
 
-bool cancelled = false;
-
 DWORD ShellErrorCode(DWORD result) {
   switch (result) {
     case 0x75:  // DE_OPCANCELLED
@@ -54,68 +52,74 @@ struct CheckedFile {
   FolderIdentity identity;
 };
 
-// Opens the checked file's name in its folder, as a file of its own: a
-// folder of the name fails, and so does a link.
-HANDLE OpenCheckedName(const CheckedFile& file, ACCESS_MASK access) {
+// Opens the checked file's name in its folder into handle, as a file of its
+// own: a folder of the name fails, and so does a link.
+Status OpenCheckedName(const CheckedFile& file, ACCESS_MASK access, HANDLE& handle) {
   DWORD error = 0;
-  HANDLE handle = OpenInFolder(file.folder, file.name, access | FILE_READ_ATTRIBUTES,
-                               FILE_NON_DIRECTORY_FILE, error);
-  if (handle == INVALID_HANDLE_VALUE) return handle;
+  Status opened = OpenInFolder(file.folder, file.name, access | FILE_READ_ATTRIBUTES,
+                               FILE_NON_DIRECTORY_FILE, handle, error);
+  if (!opened.ok()) return opened;
   FILE_ATTRIBUTE_TAG_INFO tag{};
-  bool own = GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) ||
-             FailWithLastError();
-  if (own && IsLink(tag.FileAttributes, tag.ReparseTag)) own = Fail(ERROR_CANT_ACCESS_FILE);
-  if (!own) {
-    CloseHandle(handle);
-    return INVALID_HANDLE_VALUE;
+  Status own;
+  if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) {
+    own = LastSystemFailure();
+  } else if (IsLink(tag.FileAttributes, tag.ReparseTag)) {
+    own = SystemFailure(ERROR_CANT_ACCESS_FILE);
   }
-  return handle;
+  if (!own.ok()) {
+    CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
+  }
+  return own;
 }
 
 // Checked at the moment of the call: the root is the folder the scan found,
 // no folder on the way is a link, and the name is a file of its own there.
-bool CheckFile(const TreePath& path, CheckedFile& file) {
+Status CheckFile(const TreePath& path, CheckedFile& file) {
   FolderHold hold = FolderHold::Refused;
-  if (Status held = HoldFileFolder(path, false, hold); !held.ok())
-    return FailWithText(held.message());
+  if (Status held = HoldFileFolder(path, false, hold); !held.ok()) return held;
   DWORD attributes = 0, reparseTag = 0;
-  if (!EntryAttributes(FullPath(path), attributes, reparseTag)) return false;
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Fail(ERROR_ACCESS_DENIED);
+  if (Status found = EntryAttributes(FullPath(path), attributes, reparseTag); !found.ok()) {
+    return found;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return SystemFailure(ERROR_ACCESS_DENIED);
   // A link of the name is refused; other reparse points are the file's own
   // storage (cloud and deduplicated files), listed and deleted as files.
-  if (IsLink(attributes, reparseTag)) return Fail(ERROR_CANT_ACCESS_FILE);
+  if (IsLink(attributes, reparseTag)) return SystemFailure(ERROR_CANT_ACCESS_FILE);
   file.folder = HeldFolderOf(path);
   file.name = path.relPath.substr(path.relPath.rfind('\\') + 1);
-  HANDLE handle = OpenCheckedName(file, 0);
-  if (handle == INVALID_HANDLE_VALUE) return false;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (Status opened = OpenCheckedName(file, 0, handle); !opened.ok()) return opened;
   file.identity = IdentityOfHandle(handle);
+  Status known = file.identity != FolderIdentity{} ? Status() : LastSystemFailure();
   CloseHandle(handle);
-  return file.identity != FolderIdentity{};
+  return known;
 }
 
-// True when the path, as the shell will open it, leads to the checked file.
-bool PathLeadsTo(const std::string& path, const CheckedFile& file) {
+// Succeeds when the path, as the shell will open it, leads to the checked file.
+Status PathLeadsTo(const std::string& path, const CheckedFile& file) {
   HANDLE handle = CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return FailWithLastError();
+  if (handle == INVALID_HANDLE_VALUE) return LastSystemFailure();
   bool same = IdentityOfHandle(handle) == file.identity;
   CloseHandle(handle);
-  return same || Fail(ERROR_CANT_ACCESS_FILE);
+  return same ? Status() : SystemFailure(ERROR_CANT_ACCESS_FILE);
 }
 
-// True when the checked file's folder holds nothing of its name.
-bool IsGoneFromFolder(const CheckedFile& file) {
+// Succeeds when the checked file's folder holds nothing of its name.
+Status IsGoneFromFolder(const CheckedFile& file) {
   DWORD error = 0;
-  HANDLE handle = OpenInFolder(file.folder, file.name, FILE_READ_ATTRIBUTES, 0, error);
-  if (handle != INVALID_HANDLE_VALUE) {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  Status opened = OpenInFolder(file.folder, file.name, FILE_READ_ATTRIBUTES, 0, handle, error);
+  if (opened.ok()) {
     CloseHandle(handle);
-    return Fail(ERROR_FILE_EXISTS);
+    return SystemFailure(ERROR_FILE_EXISTS);
   }
-  return error == ERROR_FILE_NOT_FOUND;
+  return error == ERROR_FILE_NOT_FOUND ? Status() : opened;
 }
 
-bool ShellRecycle(const std::string& path) {
+Status ShellRecycle(const std::string& path, bool& cancelled) {
   // Asks before a drive without a Recycle Bin would delete for good.
   constexpr FILEOP_FLAGS toRecycleBin =
       FOF_SILENT | FOF_NOCONFIRMATION | FOF_FILESONLY | FOF_ALLOWUNDO | FOF_WANTNUKEWARNING;
@@ -132,37 +136,41 @@ bool ShellRecycle(const std::string& path) {
   DWORD code = result == 0 && operation.fAnyOperationsAborted
                    ? ERROR_CANCELLED
                    : ShellErrorCode(static_cast<DWORD>(result));
-  if (code == ERROR_CANCELLED) cancelled = true;
-  return code == 0 || Fail(code);
+  cancelled = code == ERROR_CANCELLED;
+  return code == 0 ? Status() : SystemFailure(code);
 }
 
 // Deletes the checked file through its folder's handle. A read-only file is
 // deleted as the shell's final deletion deletes one: its read-only bit is
 // cleared first, and set again when the deletion fails.
-bool DeleteInFolder(const CheckedFile& file) {
-  HANDLE handle = OpenCheckedName(file, DELETE | FILE_WRITE_ATTRIBUTES);
-  if (handle == INVALID_HANDLE_VALUE) return false;
+Status DeleteInFolder(const CheckedFile& file) {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (Status opened = OpenCheckedName(file, DELETE | FILE_WRITE_ATTRIBUTES, handle); !opened.ok()) {
+    return opened;
+  }
   FILE_BASIC_INFO basic{};
-  bool deleted = (IdentityOfHandle(handle) == file.identity || Fail(ERROR_CANT_ACCESS_FILE)) &&
-                 (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
-                  FailWithLastError());
+  Status deleted;
+  if (IdentityOfHandle(handle) != file.identity) {
+    deleted = SystemFailure(ERROR_CANT_ACCESS_FILE);
+  } else if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+    deleted = LastSystemFailure();
+  }
   const bool readOnly = (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
   // Zero times and attributes leave those unchanged; a file without any
   // attribute is a normal one.
   FILE_BASIC_INFO writable{};
   writable.FileAttributes = basic.FileAttributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
   if (writable.FileAttributes == 0) writable.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-  if (deleted && readOnly) {
-    deleted = SetFileInformationByHandle(handle, FileBasicInfo, &writable, sizeof writable) ||
-              FailWithLastError();
+  if (deleted.ok() && readOnly &&
+      !SetFileInformationByHandle(handle, FileBasicInfo, &writable, sizeof writable)) {
+    deleted = LastSystemFailure();
   }
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = TRUE;
-  if (deleted) {
-    deleted =
-        SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) ||
-        FailWithLastError();
-    if (!deleted && readOnly) {
+  if (deleted.ok() &&
+      !SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition)) {
+    deleted = LastSystemFailure();
+    if (readOnly) {
       FILE_BASIC_INFO again{};
       again.FileAttributes = basic.FileAttributes;
       SetFileInformationByHandle(handle, FileBasicInfo, &again, sizeof again);
@@ -174,21 +182,21 @@ bool DeleteInFolder(const CheckedFile& file) {
 
 }  // namespace
 
-bool DeleteFileEntry(const TreePath& path, bool recycle) {
+Status DeleteFileEntry(const TreePath& path, bool recycle, bool& cancelled) {
   cancelled = false;
   const std::string fullPath = FullPath(path);
   // Windows names hold no wildcards, which the shell would widen to other files.
-  if (HasWildcard(fullPath)) return Fail(ERROR_INVALID_NAME);
+  if (HasWildcard(fullPath)) return SystemFailure(ERROR_INVALID_NAME);
   CheckedFile file;
-  if (!CheckFile(path, file)) return false;
+  if (Status checked = CheckFile(path, file); !checked.ok()) return checked;
   if (!recycle) return DeleteInFolder(file);
   // The shell takes only the ordinary form: a path that needs the literal one
   // cannot be recycled.
-  if (SystemPath(fullPath) != Wide(fullPath))
-    return Fail(NeedsLiteralForm(fullPath) ? ERROR_INVALID_NAME : ERROR_FILENAME_EXCED_RANGE);
-  return PathLeadsTo(fullPath, file) && ShellRecycle(fullPath) && IsGoneFromFolder(file);
-}
-
-bool DeletionCancelled() {
-  return cancelled;
+  if (SystemPath(fullPath) != Wide(fullPath)) {
+    return SystemFailure(NeedsLiteralForm(fullPath) ? ERROR_INVALID_NAME
+                                                    : ERROR_FILENAME_EXCED_RANGE);
+  }
+  if (Status leads = PathLeadsTo(fullPath, file); !leads.ok()) return leads;
+  if (Status recycled = ShellRecycle(fullPath, cancelled); !recycled.ok()) return recycled;
+  return IsGoneFromFolder(file);
 }

@@ -21,7 +21,7 @@ std::string Environment(const char* name) {
 std::string FileText(const std::string& path) {
   char real[PATH_MAX];
   std::string text;
-  if (realpath(path.c_str(), real) != nullptr) ReadHostFile(real, text);
+  if (realpath(path.c_str(), real) == nullptr || !ReadHostFile(real, text).ok()) return "";
   return text;
 }
 

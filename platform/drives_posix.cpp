@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/drive_text.h"
 #include "platform/drives_posix.h"
 #include "platform/errors_posix.h"
+#include "platform/mounts.h"
 
 namespace {
 
@@ -61,12 +61,7 @@ Drives& TheDrives() {
 
 std::vector<std::string> MountPoints() {
   std::vector<std::string> mountPoints;
-  std::ifstream table("/proc/self/mountinfo");
-  std::string line;
-  MountInfo mount;
-  while (std::getline(table, line)) {
-    if (ParseMountInfoLine(line, mount)) mountPoints.push_back(mount.mountPoint);
-  }
+  for (const MountInfo& mount : ReadMountTable()) mountPoints.push_back(mount.mountPoint);
   if (mountPoints.empty()) mountPoints.push_back("/");
   return mountPoints;
 }
@@ -81,10 +76,9 @@ std::string HostPath(const std::string& text) {
   return HostPathOfText(TheDrives().asWritten, text);
 }
 
-std::string HostPathOrFail(const std::string& text) {
-  std::string host = HostPath(text);
-  if (host.empty()) SetSystemError(ENOENT);
-  return host;
+Status HostPathOrFail(const std::string& text, std::string& host) {
+  host = HostPath(text);
+  return host.empty() ? SystemFailure(ENOENT) : Status();
 }
 
 std::string HostBase(const std::string& text) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/status.h"
+
 // The drive map of the POSIX files of this folder, read once from the
 // environment.
 
@@ -11,8 +13,9 @@ std::string DriveFolder(char letter);
 // The host path of a Windows text; empty when it names nothing.
 std::string HostPath(const std::string& text);
 // The host path of a text that an operation is to use. A text that names
-// nothing fails as a missing file would: empty, with the error set.
-std::string HostPathOrFail(const std::string& text);
+// nothing fails as a missing file would: returns a Status with the system's
+// text of ENOENT, and host empty.
+Status HostPathOrFail(const std::string& text, std::string& host);
 // The host folder that must exist for the text's path to be made: the
 // drive's folder, "/", or empty for a path relative to the working folder.
 std::string HostBase(const std::string& text);

@@ -2,29 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/errors.h"
 #include "platform/wide_win32.h"
-
-namespace {
-// One per thread: the two sides are scanned at once.
-thread_local DWORD lastErrorCode = 0;
-thread_local std::string ownText;
-}  // namespace
-
-bool Fail(DWORD code) {
-  lastErrorCode = code;
-  ownText.clear();
-  return false;
-}
-
-bool FailWithText(const std::string& message) {
-  ownText = TrimSystemMessage(message);
-  return false;
-}
-
-bool FailWithLastError() {
-  return Fail(GetLastError());
-}
 
 namespace {
 
@@ -47,11 +25,6 @@ std::string TextOfCode(DWORD code) {
 }
 
 }  // namespace
-
-std::string SystemErrorText() {
-  if (!ownText.empty()) return ownText;
-  return TextOfCode(lastErrorCode);
-}
 
 Status SystemFailure(DWORD code) {
   return Status::Failure(TextOfCode(code));

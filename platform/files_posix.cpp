@@ -16,14 +16,23 @@
 
 namespace {
 
+// The clock's reading as seconds since 1970, as if it were UTC.
+int64_t SecondsOfReading(const std::tm& reading) {
+  return DaysFromCivil(reading.tm_year + 1900, reading.tm_mon + 1, reading.tm_mday) * 86400 +
+         reading.tm_hour * 3600 + reading.tm_min * 60 + reading.tm_sec;
+}
+
 // Seconds east of UTC in force when the first listing began; one offset for
-// every file of the run, as a scan on Windows gets it.
+// every file of the run, as a scan on Windows gets it. The local and the UTC
+// reading of one moment differ by it.
 int64_t ListingUtcOffset() {
   static const int64_t offset = [] {
     std::time_t now = std::time(nullptr);
     std::tm local{};
+    std::tm utc{};
     localtime_r(&now, &local);
-    return static_cast<int64_t>(local.tm_gmtoff);
+    gmtime_r(&now, &utc);
+    return SecondsOfReading(local) - SecondsOfReading(utc);
   }();
   return offset;
 }
@@ -72,7 +81,7 @@ bool ListsBefore(const FolderEntry& a, const FolderEntry& b) {
 
 }  // namespace
 
-bool ListOpenFolder(int folder, std::vector<FolderEntry>& entries) {
+Status ListOpenFolder(int folder, std::vector<FolderEntry>& entries) {
   entries.clear();
   int64_t offset = ListingUtcOffset();
   // The listing gets a handle of its own: the caller's stays open for the
@@ -82,8 +91,7 @@ bool ListOpenFolder(int folder, std::vector<FolderEntry>& entries) {
   if (listing == nullptr) {
     int failure = errno;
     if (own >= 0) close(own);
-    SetSystemError(failure);
-    return false;
+    return SystemFailure(failure);
   }
   int readError = 0;
   for (;;) {
@@ -98,23 +106,19 @@ bool ListOpenFolder(int folder, std::vector<FolderEntry>& entries) {
   closedir(listing);
   if (readError != 0) {
     entries.clear();
-    SetSystemError(readError);
-    return false;
+    return SystemFailure(readError);
   }
   std::sort(entries.begin(), entries.end(), ListsBefore);
-  return true;
+  return Status();
 }
 
-bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
+Status ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
   entries.clear();
-  std::string host = HostPathOrFail(folder);
-  if (host.empty()) return false;
+  std::string host;
+  if (Status known = HostPathOrFail(folder, host); !known.ok()) return known;
   int handle = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) {
-    SetSystemError(errno);
-    return false;
-  }
-  bool listed = ListOpenFolder(handle, entries);
+  if (handle < 0) return SystemFailure(errno);
+  Status listed = ListOpenFolder(handle, entries);
   close(handle);
   return listed;
 }
@@ -132,9 +136,9 @@ bool IsExistingFolder(const std::string& path) {
   return !host.empty() && stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool CreateFolderPath(const std::string& path) {
-  std::string host = HostPathOrFail(path);
-  if (host.empty()) return false;
+Status CreateFolderPath(const std::string& path) {
+  std::string host;
+  if (Status known = HostPathOrFail(path, host); !known.ok()) return known;
   // Only folders below the drive's own folder are made; a drive is never made.
   size_t from = HostBase(path).size();
   int failure = 0;
@@ -143,39 +147,37 @@ bool CreateFolderPath(const std::string& path) {
     if (end == 0 || end <= from || host[end - 1] == '/') continue;
     if (mkdir(host.substr(0, end).c_str(), 0777) != 0 && errno != EEXIST) failure = errno;
   }
-  if (IsExistingFolder(path)) return true;
-  SetSystemError(failure != 0 ? failure : EEXIST);
-  return false;
+  if (IsExistingFolder(path)) return Status();
+  return SystemFailure(failure != 0 ? failure : EEXIST);
 }
 
 namespace {
 
-// Opens a file by its host path for reading; -1, with the error set, when it
-// cannot be opened or is no regular file (a fifo or a folder in its place).
-int OpenRegularHostFile(const std::string& host, struct stat& status) {
+// Opens a file by its host path for reading into file. On failure, when it
+// cannot be opened or is no regular file (a fifo or a folder in its place),
+// returns a Status with the system's text.
+Status OpenRegularHostFile(const std::string& host, int& file) {
   // Not blocking, so that a fifo put in the file's place cannot hang the read;
   // a link in its place is refused, so nothing is read from outside.
-  int file = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (file < 0) {
-    SetSystemError(errno);
-    return -1;
-  }
+  file = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (file < 0) return SystemFailure(errno);
+  struct stat status;
   bool known = fstat(file, &status) == 0;
   if (!known || !S_ISREG(status.st_mode)) {
-    SetSystemError(!known ? errno : S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    Status failure = SystemFailure(!known ? errno : S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
     close(file);
-    return -1;
+    file = -1;
+    return failure;
   }
-  return file;
+  return Status();
 }
 
 }  // namespace
 
-bool ReadHostFile(const std::string& host, std::string& bytes) {
+Status ReadHostFile(const std::string& host, std::string& bytes) {
   bytes.clear();
-  struct stat status;
-  int file = OpenRegularHostFile(host, status);
-  if (file < 0) return false;
+  int file = -1;
+  if (Status opened = OpenRegularHostFile(host, file); !opened.ok()) return opened;
   char buffer[65536];
   for (;;) {
     ssize_t count = read(file, buffer, sizeof buffer);
@@ -185,24 +187,25 @@ bool ReadHostFile(const std::string& host, std::string& bytes) {
     }
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) {
-      SetSystemError(errno);
+      Status failure = SystemFailure(errno);
       close(file);
       bytes.clear();
-      return false;
+      return failure;
     }
     break;
   }
   close(file);
-  return true;
+  return Status();
 }
 
-bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
+Status ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
-  std::string host = HostPathOrFail(path);
+  std::string host;
+  if (Status known = HostPathOrFail(path, host); !known.ok()) return known;
   std::string bytes;
-  if (host.empty() || !ReadHostFile(host, bytes)) return false;
+  if (Status read = ReadHostFile(host, bytes); !read.ok()) return read;
   lines = SplitTextLines(bytes);
-  return true;
+  return Status();
 }
 
 namespace {
@@ -222,24 +225,21 @@ int FlushFolderOf(const std::string& host) {
 
 }  // namespace
 
-bool WriteTextFile(const std::string& path, const std::vector<std::string>& lines, WriteMode mode) {
-  std::string host = HostPathOrFail(path);
-  if (host.empty()) return false;
+Status WriteTextFile(const std::string& path, const std::vector<std::string>& lines,
+                     WriteMode mode) {
+  std::string host;
+  if (Status known = HostPathOrFail(path, host); !known.ok()) return known;
   bool create = mode == WriteMode::Create;
   // A link at the name is refused, dangling or not: the file is made in the
   // folder named, never at the link's target.
   int flags =
       O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | (create ? O_EXCL : O_APPEND);
   int file = open(host.c_str(), flags, 0666);
-  if (file < 0) {
-    SetSystemError(errno);
-    return false;
-  }
+  if (file < 0) return SystemFailure(errno);
   struct stat status;
   if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
-    SetSystemError(EINVAL);
     close(file);
-    return false;
+    return SystemFailure(EINVAL);
   }
   std::string text = JoinTextLines(lines);
   size_t done = 0;
@@ -255,19 +255,8 @@ bool WriteTextFile(const std::string& path, const std::vector<std::string>& line
   if (failure == 0 && fsync(file) != 0) failure = errno;
   if (close(file) != 0 && failure == 0) failure = errno;
   if (failure == 0 && create) failure = FlushFolderOf(host);
-  if (failure == 0) return true;
+  if (failure == 0) return Status();
   // A new file that could not be written whole is not left behind half done.
   if (create) unlink(host.c_str());
-  SetSystemError(failure);
-  return false;
-}
-
-bool WriteOwnTextFile(const std::string& root, const FolderIdentity& rootIdentity,
-                      const std::string& path, const std::vector<std::string>& lines,
-                      WriteMode mode) {
-  if (!IsSameFolder(rootIdentity, IdentifyFolder(root))) {
-    SetSystemErrorText("The folder " + root + " is no longer the one the run began with");
-    return false;
-  }
-  return WriteTextFile(path, lines, mode);
+  return SystemFailure(failure);
 }

@@ -30,7 +30,6 @@
 #include "platform/documents.h"
 #include "platform/drive_text.h"
 #include "platform/drives_posix.h"
-#include "platform/errors.h"
 #include "platform/errors_posix.h"
 #include "platform/files.h"
 #include "platform/folder_nesting.h"
@@ -113,6 +112,9 @@ struct stat StatusOf(const fs::path& path) {
   return status;
 }
 
+// The message of the last Copy that failed.
+std::string copyFailure;
+
 // A copy as a batch makes it, on its device and named: one that waits is
 // flushed and named at once.
 bool Copy(const TreePath& source, const TreePath& target, CopyTarget kind,
@@ -121,19 +123,19 @@ bool Copy(const TreePath& source, const TreePath& target, CopyTarget kind,
   if (outcome.result == CopyResult::Waiting) {
     std::vector<UnnamedCopy> unnamed = NameWaitingCopies();
     if (!unnamed.empty()) {
-      SetSystemErrorText(unnamed.front().message);
+      copyFailure = unnamed.front().message;
       return false;
     }
     outcome.result = CopyResult::Copied;
   }
   Status done = outcome.result == CopyResult::Copied ? FlushCopies() : outcome.status;
-  if (!done.ok()) SetSystemErrorText(done.message());
+  copyFailure = done.message();
   return done.ok();
 }
 
 std::map<std::string, FolderEntry> Listing(const std::string& folder) {
   std::vector<FolderEntry> entries;
-  EXPECT_TRUE(ListFolderEntries(folder, entries)) << folder;
+  EXPECT_TRUE(ListFolderEntries(folder, entries).ok()) << folder;
   std::map<std::string, FolderEntry> byName;
   for (const FolderEntry& entry : entries) byName[entry.name] = entry;
   EXPECT_EQ(byName.size(), entries.size());
@@ -225,10 +227,11 @@ TEST_F(PosixPlatform, ListingFailsWithNothingForWhatCannotBeListed) {
   std::vector<FolderEntry> entries = {FolderEntry{}};
   for (const std::string& folder :
        {Text("missing"), Text("file.txt"), std::string("Q:\\"), std::string("\\\\server\\share")}) {
-    EXPECT_FALSE(ListFolderEntries(folder, entries)) << folder;
+    Status listed = ListFolderEntries(folder, entries);
+    EXPECT_FALSE(listed.ok()) << folder;
+    EXPECT_FALSE(listed.message().empty()) << folder;
     EXPECT_TRUE(entries.empty()) << folder;
   }
-  EXPECT_FALSE(SystemErrorText().empty());
   // A drive root with the scanner's doubled backslash lists like the root.
   EXPECT_EQ(Listing("T:\\\\" + name).count("file.txt"), 1u);
 }
@@ -254,21 +257,19 @@ TEST_F(PosixPlatform, ExistenceTellsFilesFromFolders) {
 }
 
 TEST_F(PosixPlatform, CreateFolderPathMakesEveryMissingFolder) {
-  EXPECT_TRUE(CreateFolderPath(Text("a\\b\\c")));
+  EXPECT_TRUE(CreateFolderPath(Text("a\\b\\c")).ok());
   EXPECT_TRUE(fs::is_directory(host / "a" / "b" / "c"));
-  EXPECT_TRUE(CreateFolderPath(Text("a\\b\\c\\")));
-  EXPECT_TRUE(CreateFolderPath(Text("a\\d\\")));
+  EXPECT_TRUE(CreateFolderPath(Text("a\\b\\c\\")).ok());
+  EXPECT_TRUE(CreateFolderPath(Text("a\\d\\")).ok());
   EXPECT_TRUE(fs::is_directory(host / "a" / "d"));
 }
 
 TEST_F(PosixPlatform, CreateFolderPathFailsWhereAFileStands) {
   Write(host / "file", "keep");
-  EXPECT_FALSE(CreateFolderPath(Text("file\\sub\\deeper")));
-  EXPECT_EQ(SystemErrorText(), "Not a directory");
-  EXPECT_FALSE(CreateFolderPath(Text("file")));
-  EXPECT_EQ(SystemErrorText(), "File exists");
+  EXPECT_EQ(CreateFolderPath(Text("file\\sub\\deeper")).message(), "Not a directory");
+  EXPECT_EQ(CreateFolderPath(Text("file")).message(), "File exists");
   EXPECT_EQ(Read(host / "file"), "keep");
-  EXPECT_FALSE(CreateFolderPath("Q:\\new"));
+  EXPECT_EQ(CreateFolderPath("Q:\\new").message(), "No such file or directory");
 }
 
 TEST_F(PosixPlatform, CopyKeepsContentsPermissionBitsAndLastWriteTime) {
@@ -279,7 +280,7 @@ TEST_F(PosixPlatform, CopyKeepsContentsPermissionBitsAndLastWriteTime) {
   SetModified(host / "source.bin", 1215949531, 123456789);
   fs::create_directory(host / "to");
 
-  ASSERT_TRUE(Copy(File("source.bin"), File("to\\copy.bin"), CopyTarget::New)) << SystemErrorText();
+  ASSERT_TRUE(Copy(File("source.bin"), File("to\\copy.bin"), CopyTarget::New)) << copyFailure;
   EXPECT_EQ(Read(host / "to" / "copy.bin"), contents);
   struct stat copy = StatusOf(host / "to" / "copy.bin");
   EXPECT_EQ(copy.st_mode & 07777, 0751u);
@@ -298,7 +299,7 @@ TEST_F(PosixPlatform, CopyReportsItsProgressUpToTheWholeLengthAndRemovesALeftove
   std::vector<std::pair<uint64_t, uint64_t>> calls;
   ASSERT_TRUE(Copy(File("source.bin"), File("copy.bin"), CopyTarget::New,
                    [&](uint64_t copied, uint64_t total) { calls.emplace_back(copied, total); }))
-      << SystemErrorText();
+      << copyFailure;
   ASSERT_GE(calls.size(), 2u);
   for (size_t i = 0; i < calls.size(); ++i) {
     EXPECT_EQ(calls[i].second, size);
@@ -338,7 +339,7 @@ TEST_F(PosixPlatform, CopyReplacesAnExistingTarget) {
   ASSERT_EQ(chmod((host / "old.txt").c_str(), 0644), 0);
   SetModified(host / "new.txt", 1500000000);
 
-  ASSERT_TRUE(Copy(File("new.txt"), File("old.txt"), CopyTarget::Partner)) << SystemErrorText();
+  ASSERT_TRUE(Copy(File("new.txt"), File("old.txt"), CopyTarget::Partner)) << copyFailure;
   EXPECT_EQ(Read(host / "old.txt"), "new contents");
   EXPECT_EQ(StatusOf(host / "old.txt").st_mode & 07777, 0600u);
   EXPECT_EQ(StatusOf(host / "old.txt").st_mtim.tv_sec, 1500000000);
@@ -349,7 +350,7 @@ TEST_F(PosixPlatform, CopyOntoAFolderFailsAndLeavesNoTemporaryFile) {
   Write(host / "source.txt", "data");
   fs::create_directories(host / "target.txt" / "inside");
   EXPECT_FALSE(Copy(File("source.txt"), File("target.txt"), CopyTarget::Partner));
-  EXPECT_EQ(SystemErrorText(), "Is a directory");
+  EXPECT_EQ(copyFailure, "Is a directory");
   EXPECT_TRUE(fs::is_directory(host / "target.txt" / "inside"));
   EXPECT_EQ(Names(host), (std::vector<std::string>{"source.txt", "target.txt"}));
 }
@@ -357,7 +358,7 @@ TEST_F(PosixPlatform, CopyOntoAFolderFailsAndLeavesNoTemporaryFile) {
 TEST_F(PosixPlatform, CopyOfAVanishedSourceFailsAndKeepsTheTarget) {
   Write(host / "target.txt", "still here");
   EXPECT_FALSE(Copy(File("gone.txt"), File("target.txt"), CopyTarget::Partner));
-  EXPECT_EQ(SystemErrorText(), "No such file or directory");
+  EXPECT_EQ(copyFailure, "No such file or directory");
   EXPECT_EQ(Read(host / "target.txt"), "still here");
   EXPECT_EQ(Names(host), std::vector<std::string>{"target.txt"});
 }
@@ -387,7 +388,7 @@ TEST_F(PosixPlatform, ANewFileNeverReplacesAnEntryAndLeavesNoTemporary) {
     for (const char* target : {"there.txt", "folder", "link"}) {
       SCOPED_TRACE(std::string(source) + " onto " + target);
       EXPECT_FALSE(Copy(File(source), File(target), CopyTarget::New));
-      EXPECT_EQ(SystemErrorText(), "File exists");
+      EXPECT_EQ(copyFailure, "File exists");
     }
   }
   EXPECT_EQ(Read(host / "there.txt"), "kept");
@@ -402,11 +403,10 @@ TEST_F(PosixPlatform, ACopyLandsInItsOwnTargetFolderWhateverFoldersWereMadeBefor
   ASSERT_TRUE(CreateTargetFolders(File("made\\deeper\\first.txt")).ok());
   EXPECT_TRUE(fs::is_directory(host / "made" / "deeper"));
   fs::create_directory(host / "other");
-  ASSERT_TRUE(Copy(File("source.txt"), File("other\\second.txt"), CopyTarget::New))
-      << SystemErrorText();
+  ASSERT_TRUE(Copy(File("source.txt"), File("other\\second.txt"), CopyTarget::New)) << copyFailure;
   ASSERT_TRUE(CreateTargetFolders(File("made\\deeper\\first.txt")).ok());
   ASSERT_TRUE(Copy(File("source.txt"), File("made\\deeper\\first.txt"), CopyTarget::New))
-      << SystemErrorText();
+      << copyFailure;
   EXPECT_EQ(Names(host / "other"), std::vector<std::string>{"second.txt"});
   EXPECT_EQ(Names(host / "made" / "deeper"), std::vector<std::string>{"first.txt"});
 }
@@ -421,20 +421,20 @@ TEST_F(PosixPlatform, ANewFilesFolderInAnotherCaseIsTakenWhileItIsTheOnlyOne) {
     return CreateTargetFolders(File("Docs\\" + name)).ok() &&
            Copy(File("source.txt"), File("Docs\\" + name), CopyTarget::New);
   };
-  EXPECT_TRUE(copy("a.txt")) << SystemErrorText();
-  EXPECT_TRUE(copy("b.txt")) << SystemErrorText();
+  EXPECT_TRUE(copy("a.txt")) << copyFailure;
+  EXPECT_TRUE(copy("b.txt")) << copyFailure;
   fs::create_directory(host / "docs");
   const std::string ambiguous =
       "Docs could be any of the folders DOCS, docs, which differ only in case";
   ASSERT_TRUE(CreateTargetFolders(File("Docs\\c.txt")).ok());
   for (int attempt = 0; attempt < 2; ++attempt) {
     EXPECT_FALSE(Copy(File("source.txt"), File("Docs\\c.txt"), CopyTarget::New));
-    EXPECT_EQ(SystemErrorText(), ambiguous);
+    EXPECT_EQ(copyFailure, ambiguous);
   }
   EXPECT_EQ(Names(host / "DOCS"), (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_TRUE(fs::is_empty(host / "docs"));
   fs::remove_all(host / "DOCS");
-  EXPECT_TRUE(copy("d.txt")) << SystemErrorText();
+  EXPECT_TRUE(copy("d.txt")) << copyFailure;
   EXPECT_EQ(Names(host), (std::vector<std::string>{"docs", "source.txt"}));
   EXPECT_EQ(Names(host / "docs"), std::vector<std::string>{"d.txt"});
 }
@@ -501,12 +501,12 @@ TEST_F(FullDisk, ACopyThatTheDiskTurnsOutTooFullForFailsForGoodAndLeavesNoTempor
 
 TEST_F(FullDisk, ANewTextFileThatCannotBeWrittenWholeIsRemovedAnAppendKeepsTheFile) {
   std::vector<std::string> lines(overflowingSize / 64, std::string(62, 'l'));
-  EXPECT_FALSE(WriteTextFile(Text("small\\list.txt"), lines, WriteMode::Create));
-  EXPECT_EQ(SystemErrorText(), "No space left on device");
+  EXPECT_EQ(WriteTextFile(Text("small\\list.txt"), lines, WriteMode::Create).message(),
+            "No space left on device");
   EXPECT_FALSE(fs::exists(disk / "list.txt"));
 
   Write(disk / "log.txt", "kept\r\n");
-  EXPECT_FALSE(WriteTextFile(Text("small\\log.txt"), lines, WriteMode::Append));
+  EXPECT_FALSE(WriteTextFile(Text("small\\log.txt"), lines, WriteMode::Append).ok());
   EXPECT_EQ(Read(disk / "log.txt").substr(0, 6), "kept\r\n");
 }
 
@@ -609,6 +609,13 @@ TEST_F(LocalDisk, WaitingCopiesDroppedLeaveThePartnersAndNoTemporary) {
   EXPECT_EQ(Read(disk / "partner.txt"), "old");
 }
 
+Status Delete(const TreePath& file, bool recycle) {
+  bool cancelled = true;
+  Status deleted = DeleteFileEntry(file, recycle, cancelled);
+  EXPECT_FALSE(cancelled);
+  return deleted;
+}
+
 fs::path TrashFolder() {
   return Sandbox() / "xdg" / "data" / "Trash";
 }
@@ -618,7 +625,8 @@ TEST_F(PosixPlatform, RecycleMovesTheFileToTheTrashMakingTheDataFolder) {
   const std::string name = "doomed 100%.txt";
   fs::create_directories(host / "sub");
   Write(host / "sub" / name, "recycled contents");
-  ASSERT_TRUE(DeleteFileEntry(File("sub\\" + name), true)) << SystemErrorText();
+  Status recycled = Delete(File("sub\\" + name), true);
+  ASSERT_TRUE(recycled.ok()) << recycled.message();
   EXPECT_FALSE(fs::exists(host / "sub" / name));
   EXPECT_EQ(Read(TrashFolder() / "files" / name), "recycled contents");
   std::string info = Read(TrashFolder() / "info" / (name + ".trashinfo"));
@@ -637,9 +645,10 @@ TEST_F(PosixPlatform, RecycleFailsWhenTheTrashCannotBeMadeAndNeverDeletes) {
   Write(TrashFolder(), "a file where the trash must go");
   Write(host / "kept.txt", "kept");
 
-  EXPECT_FALSE(DeleteFileEntry(File("kept.txt"), true));
-  EXPECT_FALSE(SystemErrorText().empty());
-  EXPECT_NE(SystemErrorText().back(), '.');
+  Status recycled = Delete(File("kept.txt"), true);
+  EXPECT_FALSE(recycled.ok());
+  EXPECT_TRUE(recycled.message().starts_with("The trash cannot be used: ")) << recycled.message();
+  EXPECT_NE(recycled.message().back(), '.');
   EXPECT_EQ(Read(host / "kept.txt"), "kept");
 
   fs::remove(TrashFolder());
@@ -649,30 +658,30 @@ TEST_F(PosixPlatform, RecycleFailsWhenTheTrashCannotBeMadeAndNeverDeletes) {
 TEST_F(PosixPlatform, FinalDeletionRemovesOnlyFiles) {
   Write(host / "doomed.txt", "x");
   fs::create_directories(host / "folder" / "inside");
-  ASSERT_TRUE(DeleteFileEntry(File("doomed.txt"), false)) << SystemErrorText();
+  Status deleted = Delete(File("doomed.txt"), false);
+  ASSERT_TRUE(deleted.ok()) << deleted.message();
   EXPECT_FALSE(fs::exists(host / "doomed.txt"));
-  EXPECT_FALSE(DeleteFileEntry(File("doomed.txt"), false));
-  EXPECT_EQ(SystemErrorText(), "No such file or directory");
-  EXPECT_FALSE(DeleteFileEntry(File("folder"), false));
-  EXPECT_FALSE(DeleteFileEntry(File("folder"), true));
+  EXPECT_EQ(Delete(File("doomed.txt"), false).message(), "No such file or directory");
+  EXPECT_EQ(Delete(File("folder"), false).message(), "Is a directory");
+  EXPECT_EQ(Delete(File("folder"), true).message(), "Is a directory");
   EXPECT_TRUE(fs::is_directory(host / "folder" / "inside"));
-  EXPECT_FALSE(DeleteFileEntry(
-      TreePath{.root = "Q:", .rootIdentity = {}, .relPath = "\\doomed.txt"}, false));
+  EXPECT_FALSE(
+      Delete(TreePath{.root = "Q:", .rootIdentity = {}, .relPath = "\\doomed.txt"}, false).ok());
 }
 
 TEST_F(PosixPlatform, TextFilesAreWrittenWithCrLfAndReadByTheLineRules) {
-  ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"one", "", "three"}, WriteMode::Create));
-  ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"four"}, WriteMode::Append));
+  ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"one", "", "three"}, WriteMode::Create).ok());
+  ASSERT_TRUE(WriteTextFile(Text("list.txt"), {"four"}, WriteMode::Append).ok());
   EXPECT_EQ(Read(host / "list.txt"), "one\r\n\r\nthree\r\nfour\r\n");
   // A new file is new: one of that name is never emptied.
-  EXPECT_FALSE(WriteTextFile(Text("list.txt"), {"fresh"}, WriteMode::Create));
+  EXPECT_EQ(WriteTextFile(Text("list.txt"), {"fresh"}, WriteMode::Create).message(), "File exists");
   EXPECT_EQ(Read(host / "list.txt"), "one\r\n\r\nthree\r\nfour\r\n");
-  ASSERT_TRUE(WriteTextFile(Text("new.txt"), {"appended"}, WriteMode::Append));
+  ASSERT_TRUE(WriteTextFile(Text("new.txt"), {"appended"}, WriteMode::Append).ok());
   EXPECT_EQ(Read(host / "new.txt"), "appended\r\n");
 
   Write(host / "mixed.txt", "unix\nwindows\r\nlone\rcr\nlast\x1aignored\n");
   std::vector<std::string> lines;
-  ASSERT_TRUE(ReadTextFile(Text("mixed.txt"), lines));
+  ASSERT_TRUE(ReadTextFile(Text("mixed.txt"), lines).ok());
   EXPECT_EQ(lines, (std::vector<std::string>{"unix", "windows", "lonecr", "last"}));
 }
 
@@ -680,16 +689,16 @@ TEST_F(PosixPlatform, TextFilesThatCannotBeOpenedFail) {
   Write(host / "file", "x");
   fs::create_directory(host / "folder");
   std::vector<std::string> lines = {"left over"};
-  EXPECT_FALSE(ReadTextFile(Text("missing.txt"), lines));
+  EXPECT_EQ(ReadTextFile(Text("missing.txt"), lines).message(), "No such file or directory");
   EXPECT_TRUE(lines.empty());
-  EXPECT_FALSE(ReadTextFile(Text("folder"), lines));
+  EXPECT_EQ(ReadTextFile(Text("folder"), lines).message(), "Is a directory");
   // A fifo in a text file's place would read as empty: it cannot be read.
   ASSERT_EQ(mkfifo((host / "rules.txt").c_str(), 0600), 0);
-  EXPECT_FALSE(ReadTextFile(Text("rules.txt"), lines));
-  EXPECT_FALSE(WriteTextFile(Text("file\\inner.txt"), {"x"}, WriteMode::Create));
-  EXPECT_EQ(SystemErrorText(), "Not a directory");
-  EXPECT_FALSE(WriteTextFile(Text("folder"), {"x"}, WriteMode::Append));
-  EXPECT_FALSE(WriteTextFile("Q:\\x.txt", {"x"}, WriteMode::Create));
+  EXPECT_FALSE(ReadTextFile(Text("rules.txt"), lines).ok());
+  EXPECT_EQ(WriteTextFile(Text("file\\inner.txt"), {"x"}, WriteMode::Create).message(),
+            "Not a directory");
+  EXPECT_FALSE(WriteTextFile(Text("folder"), {"x"}, WriteMode::Append).ok());
+  EXPECT_FALSE(WriteTextFile("Q:\\x.txt", {"x"}, WriteMode::Create).ok());
 }
 
 // Sets or clears environment variables for one test and puts them back.

@@ -80,52 +80,50 @@ bool IsLink(DWORD attributes, DWORD reparseTag) {
           reparseTag == 0);
 }
 
-bool EntryAttributes(const std::string& path, DWORD& attributes, DWORD& reparseTag,
-                     std::string* name) {
+Status EntryAttributes(const std::string& path, DWORD& attributes, DWORD& reparseTag,
+                       std::string* name) {
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirst(path, found);
-  if (search == INVALID_HANDLE_VALUE) return FailWithLastError();
+  if (search == INVALID_HANDLE_VALUE) return LastSystemFailure();
   FindClose(search);
   attributes = found.dwFileAttributes;
   reparseTag = found.dwReserved0;
   if (name != nullptr) *name = Narrow(found.cFileName);
-  return true;
+  return Status();
 }
 
-HANDLE OpenOwnFile(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
+Status OpenOwnFile(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+                   HANDLE& file) {
   // Opened as it is, so that a link is seen instead of followed; its tag is
   // read through the handle, which needs the right to read attributes.
   access |= FILE_READ_ATTRIBUTES;
-  HANDLE file = CreateFileW(SystemPath(path).c_str(), access, share, nullptr, disposition,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    FailWithLastError();
-    return file;
-  }
+  file = CreateFileW(SystemPath(path).c_str(), access, share, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastSystemFailure();
   FILE_ATTRIBUTE_TAG_INFO tag{};
+  Status own;
   if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag)) {
-    FailWithLastError();
-    CloseHandle(file);
-    return INVALID_HANDLE_VALUE;
+    own = LastSystemFailure();
+  } else if ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+             IsLink(tag.FileAttributes, tag.ReparseTag)) {
+    own = SystemFailure(ERROR_CANT_ACCESS_FILE);
   }
-  if ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-      IsLink(tag.FileAttributes, tag.ReparseTag)) {
-    Fail(ERROR_CANT_ACCESS_FILE);
+  if (!own.ok()) {
     CloseHandle(file);
-    return INVALID_HANDLE_VALUE;
+    file = INVALID_HANDLE_VALUE;
+    return own;
   }
-  if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return file;
+  if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return Status();
   // Any other reparse point is the file's own storage (a cloud file, say),
   // whose contents come only when it is opened the ordinary way.
   CloseHandle(file);
   file = CreateFileW(SystemPath(path).c_str(), access, share, nullptr, OPEN_EXISTING,
                      FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) FailWithLastError();
-  return file;
+  return file == INVALID_HANDLE_VALUE ? LastSystemFailure() : Status();
 }
 
-HANDLE OpenInFolder(HANDLE folder, const std::string& name, ACCESS_MASK access, ULONG options,
-                    DWORD& error) {
+Status OpenInFolder(HANDLE folder, const std::string& name, ACCESS_MASK access, ULONG options,
+                    HANDLE& file, DWORD& error) {
   std::wstring wide = Wide(name);
   UNICODE_STRING objectName{};
   objectName.Buffer = wide.data();
@@ -136,19 +134,19 @@ HANDLE OpenInFolder(HANDLE folder, const std::string& name, ACCESS_MASK access, 
   OBJECT_ATTRIBUTES attributes{};
   InitializeObjectAttributes(&attributes, &objectName, 0, folder, nullptr);
   IO_STATUS_BLOCK status{};
-  HANDLE file = INVALID_HANDLE_VALUE;
+  file = INVALID_HANDLE_VALUE;
   NTSTATUS result = NtOpenFile(&file, access | SYNCHRONIZE, &attributes, &status,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT);
   error = result < 0 ? RtlNtStatusToDosError(result) : 0;
   if (error != 0) {
-    Fail(error);
-    return INVALID_HANDLE_VALUE;
+    file = INVALID_HANDLE_VALUE;
+    return SystemFailure(error);
   }
-  return file;
+  return Status();
 }
 
-bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
+Status ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries) {
   entries.clear();
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirst(folder + (EndsWithBackslash(folder) ? "*" : "\\*"), found);
@@ -156,7 +154,8 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
     // A drive's root holds no "." or "..": without entries nothing matches,
     // and an existing folder that gives nothing is an empty one.
     DWORD error = GetLastError();
-    return (error == ERROR_FILE_NOT_FOUND && IsExistingFolder(folder)) || Fail(error);
+    if (error == ERROR_FILE_NOT_FOUND && IsExistingFolder(folder)) return Status();
+    return SystemFailure(error);
   }
   do {
     entries.push_back(EntryOf(found));
@@ -165,9 +164,9 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
   FindClose(search);
   if (ended != ERROR_NO_MORE_FILES) {
     entries.clear();
-    return Fail(ended);
+    return SystemFailure(ended);
   }
-  return true;
+  return Status();
 }
 
 bool IsExistingFile(const std::string& path) {
@@ -180,20 +179,23 @@ bool IsExistingFolder(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool CreateFolderPath(const std::string& path) {
+Status CreateFolderPath(const std::string& path) {
+  Status made = SystemFailure(ERROR_PATH_NOT_FOUND);
   for (size_t end = FirstFolderStart(path); end <= path.size(); ++end) {
     if (end < path.size() && path[end] != '\\') continue;
     std::string folder = path.substr(0, end);
     if (folder.empty() || EndsWithBackslash(folder) || IsExistingFolder(folder)) continue;
-    if (!CreateDirectoryW(SystemPath(folder).c_str(), nullptr)) FailWithLastError();
+    if (!CreateDirectoryW(SystemPath(folder).c_str(), nullptr)) made = LastSystemFailure();
   }
-  return IsExistingFolder(path);
+  return IsExistingFolder(path) ? Status() : made;
 }
 
-bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
+Status ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
-  HANDLE file = OpenOwnFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  Status opened =
+      OpenOwnFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, file);
+  if (!opened.ok()) return opened;
   std::string bytes;
   char buffer[65536];
   DWORD count = 0;
@@ -201,17 +203,19 @@ bool ReadTextFile(const std::string& path, std::vector<std::string>& lines) {
   while ((read = ReadFile(file, buffer, sizeof buffer, &count, nullptr)) && count > 0) {
     bytes.append(buffer, count);
   }
-  if (!read) FailWithLastError();
+  Status result = read ? Status() : LastSystemFailure();
   CloseHandle(file);
   if (read) lines = SplitTextLines(AsUtf8(bytes));
-  return read;
+  return result;
 }
 
-bool WriteTextFile(const std::string& path, const std::vector<std::string>& lines, WriteMode mode) {
+Status WriteTextFile(const std::string& path, const std::vector<std::string>& lines,
+                     WriteMode mode) {
   bool append = mode == WriteMode::Append;
-  HANDLE file = OpenOwnFile(path, append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ,
-                            append ? OPEN_ALWAYS : CREATE_NEW);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  Status opened = OpenOwnFile(path, append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ,
+                              append ? OPEN_ALWAYS : CREATE_NEW, file);
+  if (!opened.ok()) return opened;
   std::string text = JoinTextLines(lines);
   size_t done = 0;
   bool written = true;
@@ -224,16 +228,9 @@ bool WriteTextFile(const std::string& path, const std::vector<std::string>& line
   // On the device before the run is done with it: a stick may be pulled at
   // the next prompt.
   if (written && !FlushFileBuffers(file)) written = false;
-  if (!written) FailWithLastError();
-  if (!CloseHandle(file) && written) written = FailWithLastError();
+  Status result = written ? Status() : LastSystemFailure();
+  if (!CloseHandle(file) && result.ok()) result = LastSystemFailure();
   // A new file that could not be written whole is not left behind half done.
-  if (!written && !append) DeleteFileW(SystemPath(path).c_str());
-  return written;
-}
-
-bool WriteOwnTextFile(const std::string& root, const FolderIdentity& rootIdentity,
-                      const std::string& path, const std::vector<std::string>& lines,
-                      WriteMode mode) {
-  if (!IsSameFolder(rootIdentity, IdentifyFolder(root))) return Fail(ERROR_PATH_NOT_FOUND);
-  return WriteTextFile(path, lines, mode);
+  if (!result.ok() && !append) DeleteFileW(SystemPath(path).c_str());
+  return result;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/status.h"
 #include "platform/tree_path.h"
 
 // A folder a walk holds open: its level (0 the root, k the folder of
@@ -35,13 +36,15 @@ struct FolderWalk {
 
 // Every entry of the walk's current folder (root, then names), "." and ".."
 // included. On POSIX they come by upper-cased name, as an NTFS listing gives
-// them. False, with nothing listed and SystemErrorText set (errors.h), when
-// the folder cannot be opened or read; no link is followed below the root.
-bool ListWalkFolder(FolderWalk& walk, std::vector<FolderEntry>& entries);
+// them. No link is followed below the root. On failure, with nothing listed,
+// when the folder cannot be opened or read, returns a Status with the
+// system's text.
+Status ListWalkFolder(FolderWalk& walk, std::vector<FolderEntry>& entries);
 // Removes the entry of the name from the walk's current folder, as listed
-// last, when it is a regular file at the moment of the call. False, with
-// SystemErrorText set, when it is anything else or cannot be removed.
-bool RemoveWalkFile(FolderWalk& walk, const std::string& name);
+// last, when it is a regular file at the moment of the call. On failure, when
+// it is anything else or cannot be removed, returns a Status with the
+// system's text.
+Status RemoveWalkFile(FolderWalk& walk, const std::string& name);
 // Makes above a second walk of the walk's folder at the level (0 the root, k
 // the folder of names[k - 1]), with a handle of its own of that folder, so
 // that the two may go on in different threads. False, with nothing made, when

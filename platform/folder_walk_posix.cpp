@@ -52,65 +52,52 @@ void CloseOne(FolderWalk& walk) {
 }
 
 // Opens the folder of the level from the deepest open one above it, name by
-// name. False, with the error set, on failure.
-bool OpenDownTo(FolderWalk& walk, size_t level) {
+// name.
+Status OpenDownTo(FolderWalk& walk, size_t level) {
   for (size_t next = walk.handles.back().level + 1; next <= level; ++next) {
     int handle = OpenBelow(walk.handles.back().handle, walk.names[next - 1]);
-    if (handle < 0) {
-      SetSystemError(errno);
-      return false;
-    }
+    if (handle < 0) return SystemFailure(errno);
     if (walk.handles.size() == openFoldersPerWalk) CloseOne(walk);
     walk.handles.push_back({next, handle});
   }
-  return true;
+  return Status();
 }
 
 }  // namespace
 
-bool ListWalkFolder(FolderWalk& walk, std::vector<FolderEntry>& entries) {
+Status ListWalkFolder(FolderWalk& walk, std::vector<FolderEntry>& entries) {
   entries.clear();
   const size_t level = walk.names.size();
   if (walk.handles.empty()) {
     // The root is taken as given, links and all.
-    std::string host = HostPathOrFail(walk.root);
-    if (host.empty()) return false;
+    std::string host;
+    if (Status known = HostPathOrFail(walk.root, host); !known.ok()) return known;
     int root = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (root < 0) {
-      SetSystemError(errno);
-      return false;
-    }
+    if (root < 0) return SystemFailure(errno);
     walk.handles.push_back({0, root});
   }
   // Each folder is listed once: what was open at its level and below it
   // belongs to folders already done.
   CloseFrom(walk, std::max<size_t>(level, 1));
-  if (!OpenDownTo(walk, level)) return false;
+  if (Status opened = OpenDownTo(walk, level); !opened.ok()) return opened;
   int folder = static_cast<int>(walk.handles.back().handle);
   if (walk.otherRoot != FolderIdentity{} && IsSameFile(walk.otherRoot, IdentityOfOpen(folder))) {
     walk.metOtherRoot = true;
-    SetSystemErrorText("The folder is the other folder of its pair");
-    return false;
+    return Status::Failure("The folder is the other folder of its pair");
   }
   return ListOpenFolder(folder, entries);
 }
 
-bool RemoveWalkFile(FolderWalk& walk, const std::string& name) {
+Status RemoveWalkFile(FolderWalk& walk, const std::string& name) {
   if (walk.handles.empty() || walk.handles.back().level != walk.names.size()) {
-    SetSystemError(EBADF);
-    return false;
+    return SystemFailure(EBADF);
   }
   const int folder = static_cast<int>(walk.handles.back().handle);
   struct stat status;
-  if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-    SetSystemError(errno);
-    return false;
-  }
-  if (!S_ISREG(status.st_mode) || unlinkat(folder, name.c_str(), 0) != 0) {
-    SetSystemError(S_ISREG(status.st_mode) ? errno : EINVAL);
-    return false;
-  }
-  return true;
+  if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return SystemFailure(errno);
+  if (!S_ISREG(status.st_mode)) return SystemFailure(EINVAL);
+  if (unlinkat(folder, name.c_str(), 0) != 0) return SystemFailure(errno);
+  return Status();
 }
 
 bool SplitWalk(FolderWalk& walk, size_t level, FolderWalk& above) {

@@ -10,24 +10,21 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/change_time_clock.h"
+#include "platform/entry_kind.h"
 #include "platform/errors_posix.h"
 #include "platform/pairing_key.h"
 
 namespace {
 
-bool Fail(int errorNumber) {
-  SetSystemError(errorNumber);
-  return false;
-}
-
-bool ListNamesakes(int parent, const std::string& name, std::vector<std::string>& found) {
+Status ListNamesakes(int parent, const std::string& name, std::vector<std::string>& found) {
   found.clear();
   int own = openat(parent, ".", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   DIR* listing = own < 0 ? nullptr : fdopendir(own);
   if (listing == nullptr) {
     int failure = errno;
     if (own >= 0) close(own);
-    return Fail(failure);
+    return SystemFailure(failure);
   }
   const std::string key = PairingKey(name);
   int failure = 0;
@@ -40,17 +37,12 @@ bool ListNamesakes(int parent, const std::string& name, std::vector<std::string>
     }
     std::string_view entryName = entry->d_name;
     if (entryName == "." || entryName == ".." || PairingKey(entryName) != key) continue;
-    struct stat status;
-    bool isFolder = entry->d_type == DT_DIR ||
-                    (entry->d_type == DT_UNKNOWN &&
-                     fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                     S_ISDIR(status.st_mode));
-    if (isFolder) found.emplace_back(entryName);
+    if (IsFolderEntry(listing, *entry)) found.emplace_back(entryName);
   }
   closedir(listing);
-  if (failure != 0) return Fail(failure);
+  if (failure != 0) return SystemFailure(failure);
   std::sort(found.begin(), found.end());
-  return true;
+  return Status();
 }
 
 // The last answer, with the parent's status change time as it was listed.
@@ -81,20 +73,20 @@ bool Before(const struct timespec& a, const struct timespec& b) {
 
 }  // namespace
 
-bool FindNamesakeFolders(int parent, const std::string& name, std::vector<std::string>& found) {
+Status FindNamesakeFolders(int parent, const std::string& name, std::vector<std::string>& found) {
   KeptAnswer& kept = Kept();
   struct stat status;
-  if (fstat(parent, &status) != 0) return Fail(errno);
+  if (fstat(parent, &status) != 0) return SystemFailure(errno);
   if (kept.device == status.st_dev && kept.file == status.st_ino &&
       SameTime(kept.changed, status.st_ctim) && kept.name == name) {
     found = kept.found;
-    return true;
+    return Status();
   }
   kept = {};
   struct timespec began {};
-  clock_gettime(CLOCK_REALTIME_COARSE, &began);
-  if (!ListNamesakes(parent, name, found)) return false;
-  if (Before(status.st_ctim, began))
+  const bool timed = ChangeTimeClockNow(began);
+  if (Status listed = ListNamesakes(parent, name, found); !listed.ok()) return listed;
+  if (timed && Before(status.st_ctim, began))
     kept = {status.st_dev, status.st_ino, status.st_ctim, name, found};
-  return true;
+  return Status();
 }

@@ -1,4 +1,3 @@
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include "platform/documents.h"
 #include "platform/drives_posix.h"
 #include "platform/program_info.h"
+#include "platform/program_path.h"
 
 namespace {
 
@@ -68,10 +68,8 @@ std::string HomeTrash() {
 // The manual beside the installed program: <prefix>/share/man/man1.
 std::string ManualLine() {
   std::string line = "Manual: man twinfold";
-  char program[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-  if (length <= 0) return line + "\n";
-  std::string path(program, static_cast<size_t>(length));
+  std::string path = ProgramPath();
+  if (path.empty()) return line + "\n";
   for (int up = 0; up < 2 && path.rfind('/') != std::string::npos; ++up) {
     path.erase(path.rfind('/'));
   }

@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "platform/errors_posix.h"
+#include "platform/folder_place.h"
+#include "platform/rename_new.h"
 #include "platform/tree_path_posix.h"
 
 namespace {
@@ -34,13 +36,9 @@ struct Descriptor {
   int fd;
 };
 
-bool Fail(const std::string& message) {
-  SetSystemErrorText(message);
-  return false;
-}
-
-bool FailToUse(int errorNumber) {
-  return Fail(std::string("The trash cannot be used: ") + std::strerror(errorNumber));
+Status FailToUse(int errorNumber) {
+  return Status::Failure(
+      TrimSystemMessage(std::string("The trash cannot be used: ") + std::strerror(errorNumber)));
 }
 
 bool SameMount(const FolderIdentity& a, const FolderIdentity& b) {
@@ -90,7 +88,7 @@ Descriptor TopOfMount(int folder, const FolderIdentity& mount, size_t& steps) {
   Descriptor current(dup(folder));
   FolderIdentity currentIdentity = IdentityOfOpen(folder);
   while (current.fd >= 0) {
-    Descriptor parent(openat(current.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descriptor parent(openat(current.fd, "..", folderPlaceFlags));
     if (parent.fd < 0) return Descriptor();
     FolderIdentity parentIdentity = IdentityOfOpen(parent.fd);
     // The root of all has itself as its parent.
@@ -165,24 +163,10 @@ bool WriteAll(int file, const std::string& text) {
   return true;
 }
 
-// A rename that never replaces an entry; 0, or errno set.
-int RenameNew(int from, const std::string& name, int to, const std::string& target) {
-  if (renameat2(from, name.c_str(), to, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
-  // A file system without the flag: the target's name is looked at just before.
-  struct stat there;
-  if (fstatat(to, target.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
-    errno = EEXIST;
-    return -1;
-  }
-  if (errno != ENOENT) return -1;
-  return renameat(from, name.c_str(), to, target.c_str());
-}
-
 // Writes the info file first, under a name free in both trash folders, then
 // moves the file; the info goes again when the move fails.
-bool MoveInto(int folder, const std::string& name, const struct stat& status, int files, int info,
-              const std::string& path) {
+Status MoveInto(int folder, const std::string& name, const struct stat& status, int files, int info,
+                const std::string& path) {
   const std::string text = InfoText(path);
   for (int number = 1; number <= namesTried; ++number) {
     const std::string trashName = TrashName(name, number);
@@ -202,19 +186,18 @@ bool MoveInto(int folder, const std::string& name, const struct stat& status, in
       failure = errno;
       unlinkat(info, infoName.c_str(), 0);
       if (failure == EEXIST) continue;
-      SetSystemError(failure);
-      return false;
+      return SystemFailure(failure);
     }
     // Only the file checked goes: whatever took its name in between goes back.
     struct stat moved;
     if (fstatat(files, trashName.c_str(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
         moved.st_dev == status.st_dev && moved.st_ino == status.st_ino) {
-      return true;
+      return Status();
     }
     if (RenameNew(files, trashName, folder, name) == 0) unlinkat(info, infoName.c_str(), 0);
-    return Fail("The file changed while it was moved to the trash");
+    return Status::Failure("The file changed while it was moved to the trash");
   }
-  return Fail("The trash holds too many files of this name");
+  return Status::Failure("The trash holds too many files of this name");
 }
 
 std::string Joined(const std::vector<std::string>& names, size_t from) {
@@ -225,8 +208,8 @@ std::string Joined(const std::vector<std::string>& names, size_t from) {
 
 }  // namespace
 
-bool MoveToTrash(int folder, const std::string& name, const struct stat& status,
-                 const std::vector<std::string>& path) {
+Status MoveToTrash(int folder, const std::string& name, const struct stat& status,
+                   const std::vector<std::string>& path) {
   FolderIdentity mount = IdentityOfOpen(folder);
   if (mount == FolderIdentity{}) return FailToUse(errno);
   std::vector<std::string> names = path;
@@ -243,7 +226,7 @@ bool MoveToTrash(int folder, const std::string& name, const struct stat& status,
     if (top.fd < 0) return FailToUse(errno);
     // The place below the top, as the trash of a volume records it.
     if (steps > path.size())
-      return Fail("The trash cannot be used: the top of the disk is unknown");
+      return Status::Failure("The trash cannot be used: the top of the disk is unknown");
     trash = OpenVolumeTrash(top.fd);
     recorded = Joined(names, path.size() - steps);
   }
@@ -252,7 +235,7 @@ bool MoveToTrash(int folder, const std::string& name, const struct stat& status,
   Descriptor info = files.fd < 0 ? Descriptor() : OpenTrashFolder(trash.fd, "info", false);
   if (files.fd < 0 || info.fd < 0) return FailToUse(errno);
   if (!SameMount(IdentityOfOpen(files.fd), mount)) {
-    return Fail("The trash cannot be used: it lies on another disk than the file");
+    return Status::Failure("The trash cannot be used: it lies on another disk than the file");
   }
   return MoveInto(folder, name, status, files.fd, info.fd, recorded);
 }

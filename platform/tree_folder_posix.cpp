@@ -11,7 +11,6 @@
 
 #include "platform/disk_kind.h"
 #include "platform/drives_posix.h"
-#include "platform/errors.h"
 #include "platform/errors_posix.h"
 #include "platform/files.h"
 #include "platform/namesake_folders_posix.h"
@@ -89,7 +88,7 @@ Status TakeOrMakeFolder(int parent, const std::string& name, WayFailure& failure
   std::vector<std::string> namesakes;
   failure = WayFailure::Other;
   folder = -1;
-  if (!FindNamesakeFolders(parent, name, namesakes)) return Status::Failure(SystemErrorText());
+  if (Status found = FindNamesakeFolders(parent, name, namesakes); !found.ok()) return found;
   if (namesakes.size() > 1) {
     failure = WayFailure::Ambiguous;
     std::string listed;
@@ -168,11 +167,14 @@ Status OpenFolderBelow(int root, const std::string& relPath, std::string& name, 
 }
 
 // The host path of a root, known from an earlier call where it can be.
-std::string RootHostPath(const std::string& text) {
+Status RootHostPath(const std::string& text, std::string& host) {
   for (const OpenRoot& root : OpenRoots()) {
-    if (root.text == text) return root.host;
+    if (root.text == text) {
+      host = root.host;
+      return {};
+    }
   }
-  return HostPathOrFail(text);
+  return HostPathOrFail(text, host);
 }
 
 }  // namespace
@@ -185,13 +187,13 @@ Status PairRootFolder(const TreePath& path, bool create, int& folder) {
       return {};
     }
   }
-  std::string host = RootHostPath(path.root);
-  if (host.empty()) return Status::Failure(SystemErrorText());
+  std::string host;
+  if (Status known = RootHostPath(path.root, host); !known.ok()) return known;
   bool taken = path.rootIdentity != FolderIdentity{};
   // A root that the scan saw is never made again: a stick pulled out leaves
   // an empty mount point, which is not the stick.
-  if (!taken && create && !IsExistingFolder(path.root) && !CreateFolderPath(path.root)) {
-    return Status::Failure(SystemErrorText());
+  if (!taken && create && !IsExistingFolder(path.root)) {
+    if (Status made = CreateFolderPath(path.root); !made.ok()) return made;
   }
   EntryStatus status;
   if (!StatusOfPath(host, status)) return WalkFailure(errno);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
 #include "platform/errors_win32.h"
 #include "platform/files_win32.h"
 #include "platform/tree_failures.h"
@@ -120,8 +119,8 @@ Status HoldBelow(HeldWay& way, const std::string& path, bool create) {
   // link as the folder it leads to), the folder's own entry must be no link,
   // and its path must lead to the folder opened still.
   DWORD attributes = 0, reparseTag = 0;
-  if (held.ok() && !EntryAttributes(path, attributes, reparseTag)) {
-    held = Status::Failure(SystemErrorText());
+  if (held.ok()) {
+    if (Status found = EntryAttributes(path, attributes, reparseTag); !found.ok()) held = found;
   }
   if (held.ok() &&
       (IsLink(attributes, reparseTag) || !IsSameFolder(identity, IdentifyFolder(path)))) {

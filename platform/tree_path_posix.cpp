@@ -9,8 +9,8 @@ bool IsSameFile(const FolderIdentity& a, const FolderIdentity& b) {
 }
 
 FolderIdentity IdentifyFolder(const std::string& folder) {
-  std::string host = HostPathOrFail(folder);
-  if (host.empty()) return {};
+  std::string host;
+  if (!HostPathOrFail(folder, host).ok()) return {};
   EntryStatus status;
   if (!StatusOfPath(host, status) || !S_ISDIR(status.mode)) return {};
   // A file number of 0 would read as "never taken"; no folder has it.

@@ -68,7 +68,7 @@ void LoadExclusionRules(RunRecord& run) {
     return;
   }
   std::vector<std::string> lines;
-  if (!ReadTextFile(path, lines)) EndRun();
+  if (!ReadTextFile(path, lines).ok()) EndRun();
   // An orderly stop, so that no rule the user wrote is silently ignored.
   if (!ReadRuleLines(std::move(lines), run.exclusionRules)) {
     StopWithMessage("More than " + std::to_string(ruleCapacity) + " rules of one kind in " + path,

@@ -19,7 +19,6 @@
 #include "console/orderly_stop.h"
 #include "pairing/pair_table.h"
 #include "platform/civil_time.h"
-#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folder_walk.h"
 #include "platform/interrupt.h"
@@ -243,10 +242,11 @@ bool Abandoned(const ScanWalk& walk) {
 void RemoveLeftover(ScanWalk& walk, const std::string& name) {
   std::string folder = WalkFolderText(walk.folders);
   std::string path = folder + (folder.ends_with('\\') ? "" : "\\") + name;
-  if (RemoveWalkFile(walk.folders, name)) {
+  Status removed = RemoveWalkFile(walk.folders, name);
+  if (removed.ok()) {
     walk.found.notices.push_back(leftoverRemoved + path);
   } else {
-    walk.found.notices.push_back(leftoverKept + path + ": " + SystemErrorText());
+    walk.found.notices.push_back(leftoverKept + path + ": " + removed.message());
   }
 }
 
@@ -255,7 +255,7 @@ void RemoveLeftover(ScanWalk& walk, const std::string& name) {
 // the limit.
 bool ScanOwnFiles(ScanWalk& walk, std::vector<std::string>& subfolders) {
   std::vector<FolderEntry> entries;
-  if (!ListWalkFolder(walk.folders, entries)) {
+  if (Status listed = ListWalkFolder(walk.folders, entries); !listed.ok()) {
     if (walk.folders.metOtherRoot) {
       walk.found.overlapping.push_back({walk.pairNo, walk.folders.names.empty()});
       return true;
@@ -263,7 +263,7 @@ bool ScanOwnFiles(ScanWalk& walk, std::vector<std::string>& subfolders) {
     // Said, and remembered, so that the other side's files below the same
     // place are neither offered as new nor copied over.
     walk.found.notices.push_back("Attention, the folder " + WalkFolderText(walk.folders) +
-                                 " cannot be read: " + SystemErrorText());
+                                 " cannot be read: " + listed.message());
     walk.found.unlisted.push_back({walk.pairNo, walk.relFolder});
     return true;
   }

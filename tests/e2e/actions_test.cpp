@@ -253,6 +253,31 @@ TEST(SavedList, ANewListOnAFullStickIsNotLeftHalfWritten) {
   EXPECT_FALSE(fs::exists(docs.box.Drive('E') / "list.txt"));
 }
 
+// Another folder put at the active disk's root while the menu waits gets no
+// list: the same words on every target.
+TEST(SavedList, ARootThatIsNoLongerTheOneOfTheRunGetsNoList) {
+  FolderPair docs;
+  Put(docs.internal / "a.txt", "a");
+  fs::create_directories(docs.extra);
+  const fs::path drive = docs.box.Drive('E');
+  const fs::path aside = docs.box.root / "E.aside";
+  auto result = RunInSteps(docs.box, {"E:\\" + docs.name},
+                           {InputStep{{}, {}, "S"}, InputStep{"Write control symbols: ",
+                                                              [&] {
+                                                                fs::rename(drive, aside);
+                                                                fs::create_directories(drive);
+                                                              },
+                                                              "S\nlist\n\nX\n\n"}});
+  const auto lines = result.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "please write a name for the list file: The list file E:\\list.txt cannot "
+                      "be written: The folder E:\\ is no longer the one the run began with"),
+            lines.end())
+      << result.output;
+  EXPECT_FALSE(fs::exists(drive / "list.txt"));
+  EXPECT_FALSE(fs::exists(aside / "list.txt"));
+}
+
 TEST(SavedList, TxtIsAddedOnlyToANameWithoutAFullStop) {
   struct Case {
     std::string typed;
