@@ -150,6 +150,11 @@ bool ParseMountInfoLine(const std::string& line, MountInfo& mount) {
   mount.device = fields[2];
   mount.root = DecodedPath(fields[3]);
   mount.mountPoint = DecodedPath(fields[4]);
+  mount.type.clear();
+  if (size_t separator = line.find(" - "); separator != std::string::npos) {
+    size_t typeStart = separator + 3;
+    mount.type = line.substr(typeStart, line.find(' ', typeStart) - typeStart);
+  }
   return true;
 }
 

@@ -41,6 +41,9 @@ struct MountInfo {
   std::string device;      // "major:minor" of its file system
   std::string root;        // the folder of the file system that the mount shows
   std::string mountPoint;  // where it shows it
+  // Its type after the lone "-" that ends the optional fields; a FUSE type
+  // keeps its subtype ("fuse.fusefat"). Empty in a line without one.
+  std::string type;
 };
 // The fields of one line, their octal escapes decoded; false for a line of
 // another form.

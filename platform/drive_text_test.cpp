@@ -105,6 +105,10 @@ TEST(ParseMountInfoLine, TakesTheFieldsWithOctalEscapesDecoded) {
   EXPECT_EQ(mount.device, "98:0");
   EXPECT_EQ(mount.root, "/mnt1");
   EXPECT_EQ(mount.mountPoint, "/mnt/parent");
+  EXPECT_EQ(mount.type, "ext3");
+  ASSERT_TRUE(
+      ParseMountInfoLine("48 28 0:43 / /media/stick rw,nosuid - fuse.fusefat fusefat rw", mount));
+  EXPECT_EQ(mount.type, "fuse.fusefat");
   ASSERT_TRUE(ParseMountInfoLine(
       "40 22 8:17 /a\\040b /media/ann/MY\\040STICK\\011x\\134y rw,nosuid - vfat /dev/sdb1 rw",
       mount));
@@ -114,6 +118,7 @@ TEST(ParseMountInfoLine, TakesTheFieldsWithOctalEscapesDecoded) {
   EXPECT_EQ(mount.mountPoint, "/");
   ASSERT_TRUE(ParseMountInfoLine("1 0 0:1 / /end\\04", mount));
   EXPECT_EQ(mount.mountPoint, "/end\\04");
+  EXPECT_EQ(mount.type, "");
   EXPECT_FALSE(ParseMountInfoLine("", mount));
   EXPECT_FALSE(ParseMountInfoLine("1 0 0:1 /", mount));
   EXPECT_FALSE(ParseMountInfoLine("1 0 0:1 / relative rw", mount));
