@@ -423,7 +423,7 @@ void EndCopyProgress() {
 }
 
 void RestoreConsole() {
-  // Only plain writes here: this runs on the way out, also from exit.
+  // Only plain writes here: this runs as the program ends, also from exit.
   std::string sequence;
   if (coloursSent) sequence += "\x1b[0m";
   if (titlePushed) sequence += "\x1b[23;0t";

@@ -7,11 +7,11 @@
 // The per-event rules of ReadKeyChar and KeyWaiting, shared by every target:
 // the target only fetches the events.
 
-// The low 8 bits of an extended code announced by a 0; 0 when none is held.
+// The low 8 bits of an extended code announced by a 0; 0 when none is pending.
 extern uint8_t heldExtendedCode;
 
 // The extended code held back by the 0 before it, taken without touching the
-// console; false when none is held.
+// console; false when none is pending.
 bool TakeHeldCode(uint8_t& code);
 
 // Whether the event counts as a waiting key press: a key-down event of a key

@@ -14,7 +14,7 @@ KeyEvent Key(uint16_t virtualKey, uint8_t character, uint32_t controlState = 0) 
   return event;
 }
 
-// What successive ReadKeyChar calls return for the events, the held code
+// What successive ReadKeyChar calls return for the events, the pending code
 // included.
 std::vector<int> Results(const std::vector<KeyEvent>& events) {
   std::vector<int> results;

@@ -49,7 +49,7 @@ struct CopyOutcome {
 // way is a link, or a file stands at a folder's name. Success without making
 // anything when the root is gone or no longer that folder, when a folder
 // missing as spelt could be any of several that differ from it only in case
-// (a case-sensitive disk), or when a folder that stands on the way cannot be
+// (a case-sensitive disk), or when a folder that stands on the path cannot be
 // opened: the copy then fails on it and is logged like any failed copy. No
 // depth of folders is too deep.
 Status CreateTargetFolders(const TreePath& target);
@@ -62,7 +62,7 @@ Status CreateTargetFolders(const TreePath& target);
 // yet written, in place of the target: the copy goes to a temporary in the
 // target folder (on a local disk a new file is written unnamed), and a
 // temporary that is not named is removed again. Fails before anything is
-// written when a folder on the way below either root is a link, when a root
+// written when a folder on the path below either root is a link, when a root
 // was no longer the folder of its identity when the batch first opened it
 // (the batch holds it from then on), when the source is no regular
 // file, when kind is Partner and the target is no regular file that an

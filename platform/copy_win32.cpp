@@ -72,7 +72,7 @@ std::set<std::string>& FoldersToFlush() {
 
 // What a copy needs to know of its target's disk, asked once a pair root and
 // a batch (no folder below a root leads to another disk: links are refused
-// on the way). On a network disk each question is a round trip.
+// on the path). On a network disk each question is a round trip.
 struct TargetDisk {
   bool roomKnown = false;
   // Counted down by what the copies write and asked again before a copy
@@ -90,7 +90,7 @@ std::map<std::string, TargetDisk>& TargetDisks() {
 }
 
 // The root is still the folder the scan found, and no folder below it on the
-// way to the file is a link.
+// path to the file is a link.
 CopyOutcome Reach(const TreePath& file) {
   FolderHold hold = FolderHold::Refused;
   Status held = HoldFileFolder(file, false, hold);

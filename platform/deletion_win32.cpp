@@ -12,13 +12,13 @@
 #include "platform/wide_win32.h"
 
 // A final deletion deletes the checked file through the handle of the folder
-// held for it: no path is walked again, and a path of any length gets the
+// opened for it: no path is walked again, and a path of any length gets the
 // same answer. The Recycle Bin is reached only through the shell, which takes
 // a path and walks it anew. A recycle counts only when, just before the call,
-// the path led to the very file found under its name in the folder held for
+// the path led to the very file found under its name in the folder opened for
 // it (one file id through the folder's handle and through the path), and
 // when, after it, that folder, through its handle whatever path leads there
-// now, holds nothing of the name. The folders held from the pair root keep
+// now, holds nothing of the name. The folders kept open from the pair root keep
 // any other program from renaming one or putting a link in its place where
 // the disk keeps the share rules, so the shell can reach no file outside the
 // pair; where they are not kept (a process of the host under Wine, a server
@@ -44,7 +44,7 @@ DWORD ShellErrorCode(DWORD result) {
   }
 }
 
-// The file to delete as it was checked: its folder, held open, its name
+// The file to delete as it was checked: its folder, kept open, its name
 // there, and its identity.
 struct CheckedFile {
   HANDLE folder = INVALID_HANDLE_VALUE;
@@ -74,7 +74,7 @@ Status OpenCheckedName(const CheckedFile& file, ACCESS_MASK access, HANDLE& hand
 }
 
 // Checked at the moment of the call: the root is the folder the scan found,
-// no folder on the way is a link, and the name is a file of its own there.
+// no folder on the path is a link, and the name is a file of its own there.
 Status CheckFile(const TreePath& path, CheckedFile& file) {
   FolderHold hold = FolderHold::Refused;
   if (Status held = HoldFileFolder(path, false, hold); !held.ok()) return held;

@@ -83,7 +83,7 @@ bool IsFolderWithin(const std::string& inner, const std::string& outer) {
   // Up from inner through each "..", by identity, so that a link or a second
   // mount of the same folder counts, and no path of inner is ever spelt out,
   // so none is too long. At the root of a mount that shows a folder inside
-  // its file system, the way goes on up from that folder as well.
+  // its file system, the walk up goes on from that folder as well.
   folder = OpenHostFolder(innerHost);
   if (folder < 0) return false;
   std::vector<int> pending = {folder};

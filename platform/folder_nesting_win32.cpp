@@ -10,7 +10,7 @@
 namespace {
 
 // The folder's own path as the system resolves it (drive letters of subst
-// and mapped drives, junctions and links on the way, short names, case),
+// and mapped drives, junctions and links on the path, short names, case),
 // in the literal form; empty when the system gives none.
 std::string FinalPath(HANDLE folder) {
   for (DWORD kind : {VOLUME_NAME_DOS, VOLUME_NAME_GUID}) {

@@ -25,7 +25,7 @@ void NoteInterruption(int signalNumber) {
 void WatchInterruptions() {
   struct sigaction action {};
   action.sa_handler = NoteInterruption;
-  // The three are held off while one is noted, so the first one stays.
+  // The three are blocked while one is noted, so the first one stays.
   sigemptyset(&action.sa_mask);
   for (int signalNumber : watchedSignals) sigaddset(&action.sa_mask, signalNumber);
   // No restart: a read or write under way returns, so the run reaches its check.

@@ -46,7 +46,7 @@ bool SameMount(const FolderIdentity& a, const FolderIdentity& b) {
 }
 
 // The user's data folder, made with its parents where it is missing, as the
-// trash rules allow; it is the user's own setting, so links on its way count.
+// trash rules allow; it is the user's own setting, so links on its path count.
 Descriptor OpenDataFolder() {
   const char* data = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");

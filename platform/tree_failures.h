@@ -9,7 +9,7 @@
 
 // The root is there, but no longer the folder the scan found.
 Status RootChangedFailure(const std::string& root);
-// A link stands on the way below a root, which no walk follows.
+// A link stands on the path below a root, which no walk follows.
 Status ThroughLinkFailure();
 
 // What stands at a name that must be a regular file.

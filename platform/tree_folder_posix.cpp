@@ -25,7 +25,7 @@ namespace {
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 Status WalkFailure(int errorNumber) {
-  // A link, at the name or on the way to it, is what the walk refuses.
+  // A link, at the name or on the path to it, is what the walk refuses.
   return errorNumber == ELOOP ? ThroughLinkFailure() : SystemFailure(errorNumber);
 }
 
@@ -137,7 +137,7 @@ Status WalkDown(int root, const std::vector<std::string>& names, size_t count, b
 
 // The folder that holds the file of relPath, opened from the root: the whole
 // way at once where the kernel can and the path is not too long for one
-// call, else folder by folder, which also tells why a way to be made failed.
+// call, else folder by folder, which also tells why a path to be made failed.
 // A copy's folder (create) is opened as a path only: a FUSE or network disk
 // is asked nothing for it.
 Status OpenBelow(int root, const std::string& relPath, bool create, std::string& name,

@@ -20,13 +20,13 @@ struct HeldFolder {
   FolderIdentity identity;
 };
 
-// The folders held below one pair root: the root, then the way down to the
+// The folders kept open below one pair root: the root, then the path components down to the
 // folder of the last file there.
 struct HeldWay {
   std::string root;
   FolderIdentity rootIdentity;
   std::vector<HeldFolder> folders;
-  // The file whose folders a call with create has just held: the copy of
+  // The file whose folders a call with create has just opened: the copy of
   // that file that follows takes them as checked, once.
   std::string madeFor;
 };
@@ -84,7 +84,7 @@ bool IsMissing(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// The folder of path, below the last one held, opened as it is: a link is
+// The folder of path, below the last one opened, opened as it is: a link is
 // seen instead of followed.
 Status HoldBelow(HeldWay& way, const std::string& path, bool create) {
   HANDLE handle = OpenHeld(path, FILE_FLAG_OPEN_REPARSE_POINT);
@@ -96,7 +96,7 @@ Status HoldBelow(HeldWay& way, const std::string& path, bool create) {
     handle = OpenHeld(path, FILE_FLAG_OPEN_REPARSE_POINT);
   }
   if (handle == INVALID_HANDLE_VALUE) {
-    // A folder missing on the way fails as the operation on the path would.
+    // A folder missing on the path fails as the operation on the path would.
     DWORD error = GetLastError();
     return SystemFailure(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error);
   }
@@ -134,7 +134,7 @@ Status HoldBelow(HeldWay& way, const std::string& path, bool create) {
   return {};
 }
 
-// The root, then each folder below it on the way to the file, as whole paths.
+// The root, then each folder below it on the path to the file, as whole paths.
 std::vector<std::string> FoldersOnTheWay(const TreePath& file) {
   const std::string path = FullPath(file);
   std::vector<std::string> folders{file.root};
@@ -158,10 +158,10 @@ Status HoldFileFolder(const TreePath& file, bool create, FolderHold& hold) {
     ++same;
   }
   KeepFirst(way, same);
-  // What was checked of a held folder stays true; where a program could
+  // What was checked of an open folder stays true; where a program could
   // rename one all the same (a process of the host under Wine, a disk that
   // keeps no share rules) or turn an empty one into a link, the path of the
-  // last one no longer leads to it, and the way is opened and checked again.
+  // last one no longer leads to it, and its folders are opened and checked again.
   if (same > 0 && !(handedOn && same == wanted.size())) {
     const HeldFolder& last = way.folders.back();
     if (!IsSameFolder(last.identity, IdentifyFolder(last.path))) KeepFirst(way, 0);

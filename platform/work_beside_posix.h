@@ -6,7 +6,7 @@
 
 // Work that spends its time waiting for a slow disk's answers runs on a few
 // threads beside the main one, so that the waits overlap. Every signal is
-// held off there: an interruption reaches the main thread, whose reads and
+// blocked there: an interruption reaches the main thread, whose reads and
 // waits it must end, and work beside sees it through Interrupted. The
 // threads are made when first needed and wait for work until the process
 // ends.

@@ -11,7 +11,7 @@
 // Entries per list, for every kind alike.
 inline constexpr int ruleCapacity = 1000;
 
-// How a rule's text is held against a file's text, ignoring case.
+// How a rule's text is compared with a file's text, ignoring case.
 enum class RuleMatch { Prefix, Suffix };
 
 // What a rule that matches does to a file, and which text of the file it is

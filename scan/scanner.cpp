@@ -85,7 +85,7 @@ struct SideShare {
   // Walkers that could take a walk handed out now: the idle ones and those
   // not yet started, less the walks waiting. Read without the lock.
   std::atomic<ptrdiff_t> openings{0};
-  // The first walk not done; it writes its rows straight into the table.
+  // The first walk not done; it writes its rows directly into the table.
   std::atomic<const ScanWalk*> head{nullptr};
   std::mutex lock{};
   // Under the lock from here on.
@@ -101,7 +101,7 @@ struct SideShare {
   size_t idle = 0;
 };
 
-// The pending subfolders of one folder on the walk's way down.
+// The pending subfolders of one folder on the walk down.
 struct PendingFolder {
   std::vector<std::string> subfolders;  // in listing order
   size_t next = 0;
@@ -210,7 +210,7 @@ bool AddFile(ScanWalk& walk, const FolderEntry& entry) {
   if (walk.side.accepted.fetch_add(1, std::memory_order_relaxed) >= walk.side.limit) return false;
   if (!walk.straight && walk.side.head.load(std::memory_order_relaxed) == &walk) {
     // The walks before this one are joined: its rows so far join, the rest
-    // follow them straight. The head moves on only once this walk is done.
+    // follow them directly. The head moves on only once this walk is done.
     std::lock_guard lock(walk.side.lock);
     JoinRows(walk);
     walk.straight = true;
@@ -378,7 +378,7 @@ void SplitWhenWanted(ScanWalk& walk) {
 // kept in a list rather than on the call stack, so no depth of folders is too
 // deep. False past the limit or once abandoned.
 bool ScanTree(ScanWalk& walk) {
-  // Only the names of pending subfolders stay held along the way: each
+  // Only the names of pending subfolders are kept along the walk: each
   // listing is released before the walk goes down.
   for (;;) {
     if (!walk.listed) {
@@ -476,7 +476,7 @@ SideScan FillSideTable(Side side, RunRecord& run, int limit, const std::atomic<b
   table.clear();
   paths = {};
   // Reserved address space costs no memory until rows fill it, and the rows
-  // of the walk that writes straight into it never move.
+  // of the walk that writes directly into it never move.
   table.reserve(static_cast<size_t>(limit));
   SideScan found;
   SideShare share{.run = run,

@@ -248,7 +248,7 @@ TEST(SwappedDuringTheDeletion, AFolderAndALinkSwappedInALoopSendNoOutsideFileToT
   EXPECT_GT(trashed, 0);
 }
 
-// On Windows the folders on the way stay held from one file of a batch to
+// On Windows the folders on the path stay open from one file of a batch to
 // the next: no program can move one away in between. Once the batch is done,
 // they are let go.
 TEST(SwappedBetweenFiles, AFolderOfTheBatchCannotBeMovedUntilTheBatchIsDone) {
