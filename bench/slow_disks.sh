@@ -133,8 +133,9 @@ slow_disks_stop() {
   for device in "${_slow_disks_loops[@]}"; do losetup -d "$device"; done
   _slow_disks_loops=()
   for pid in "${_slow_disks_pids[@]}"; do
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null || true  # ended by the kill: not a failure of the bench
+    # A process that ended by itself, or by the kill, is no failure of the bench.
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   done
   _slow_disks_pids=()
   return 0
