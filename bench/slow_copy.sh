@@ -41,14 +41,14 @@ trap 'slow_disks_stop; rm -rf "$work"' EXIT
 export TWINFOLD_DRIVE_C="$work/c" XDG_DATA_HOME="$work/xdg"
 mkdir -p "$work/c" "$work/xdg" "$work/served"
 
-# Small files of 1 to 4.7 KB, 100 a folder.
-makeSource() {  # folder, count
+# Small files of 1 to 4.7 KB, 100 a folder or as many as given.
+makeSource() {  # folder, count, files a folder
   rm -rf "$1"
-  local n=0
+  local n=0 per="${3:-100}"
   while [ "$n" -lt "$2" ]; do
-    local d="$1/d$(printf %02d $((n / 100)))"
+    local d="$1/d$(printf %03d $((n / per)))"
     mkdir -p "$d"
-    head -c $((1000 + (n % 100) * 37)) /dev/urandom >"$d/f$(printf %03d $((n % 100))).bin"
+    head -c $((1000 + (n % 100) * 37)) /dev/urandom >"$d/f$(printf %03d $((n % per))).bin"
     n=$((n + 1))
   done
 }
@@ -119,9 +119,16 @@ echo "cores $(nproc), load at the start $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in "${!programs[@]}"; do echo "program $((i + 1)): ${programs[$i]}"; done
 makeSource "$work/c/src" "$files"
 bench "$files small files onto sshfs" "$work/net" "$rounds"
+# The creates and names in one folder wait for each other: in small folders
+# more copies overlap.
+makeSource "$work/c/src" "$files" 10
+bench "$files small files, 10 a folder, onto sshfs" "$work/net" "$rounds"
+makeSource "$work/c/src" "$files"
 bench "$files small files onto exFAT (FUSE)" "$work/exfat" "$rounds"
 makeSource "$work/c/src" "$delayedFiles"
 bench "$delayedFiles small files, ${roundTrip} ms round trip" "$work/delayed" "$delayedRounds"
+makeSource "$work/c/src" "$delayedFiles" 10
+bench "$delayedFiles small, 10 a folder, ${roundTrip} ms" "$work/delayed" "$delayedRounds"
 rm -rf "$work/c/src"
 mkdir -p "$work/c/src"
 head -c $((largeMib * 1024 * 1024)) /dev/urandom >"$work/c/src/big.bin"

@@ -33,8 +33,11 @@ constexpr uint64_t waitingBytesMaximum = uint64_t{256} << 20;
 constexpr rlim_t otherOpenFiles = 256;
 // On a disk whose every answer is a wait (a network or FUSE disk), small
 // files are copied beside the batch, so many at once: the waits overlap.
-// Larger ones are the batch's own, with their progress on their lines.
-constexpr size_t copiesBesideMaximum = 8;
+// Larger ones are the batch's own, with their progress on their lines. The
+// creates, links and removals in one folder wait for each other in the
+// kernel, so the copies of a folder overlap little: enough are under way
+// to reach into the next folders too.
+constexpr size_t copiesBesideMaximum = 32;
 constexpr uint64_t besideSizeMaximum = uint64_t{1} << 20;
 
 // A copy whole in its temporary, waiting for its file system's flush and its name.

@@ -48,7 +48,7 @@ void Work(Pool& pool) {
   }
 }
 
-// A thread that inherits a mask holding off every signal.
+// A thread that inherits a mask blocking every signal.
 bool StartThread(Pool& pool) {
   sigset_t all, before;
   sigfillset(&all);
