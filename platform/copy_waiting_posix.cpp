@@ -36,9 +36,10 @@ constexpr rlim_t otherOpenFiles = 256;
 // Larger ones are the batch's own, with their progress on their lines. The
 // creates, links and removals in one folder wait for each other in the
 // kernel, so the copies of a folder overlap little: enough are under way
-// to reach into the next folders too.
+// to reach into the next folders too. At most 8 MiB are under way, so that
+// Esc, which waits for them, ends the batch soon on a slow link.
 constexpr size_t copiesBesideMaximum = 32;
-constexpr uint64_t besideSizeMaximum = uint64_t{1} << 20;
+constexpr uint64_t besideSizeMaximum = uint64_t{256} << 10;
 
 // A copy whole in its temporary, waiting for its file system's flush and its name.
 struct WaitingCopy {

@@ -54,7 +54,7 @@ TEST(SlowDisk, FailuresBesideTheBatchNameTheirFilesInTheBatchsOrder) {
   std::vector<std::string> names = {"a1.txt", "a2.txt", "a3.txt", "b.bin", "c.txt"};
   for (int i = 10; i < 40; ++i) names.push_back("d" + std::to_string(i) + ".txt");
   for (const std::string& name : names) Put(internal / name, "the file " + name);
-  Put(internal / "b.bin", 900 * 1024);
+  Put(internal / "b.bin", 250 * 1024);
   fs::create_directories(backing / "Docs" / "b.bin");
   fs::create_directories(backing / "Docs" / "c.txt");
   CutDisk disk(box.Drive('E'), backing, answerMs);
@@ -77,7 +77,7 @@ TEST(SlowDisk, FailuresBesideTheBatchNameTheirFilesInTheBatchsOrder) {
   const size_t c = IndexOf(lines, "NB: C:\\Docs\\c.txt cannot be copied");
   ASSERT_LT(c, lines.size()) << result.output;
   ASSERT_LT(b, c) << result.output;
-  EXPECT_GT(b, IndexOf(lines, Numbered(4, "b.bin : 900 KB")));
+  EXPECT_GT(b, IndexOf(lines, Numbered(4, "b.bin : 250 KB")));
   EXPECT_EQ(lines[b + 1], "File exists");
   EXPECT_EQ(lines[c + 1], "File exists");
   auto log = FileLines(backing / logName);
