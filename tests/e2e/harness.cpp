@@ -342,8 +342,11 @@ RunResult Run(Sandbox& box, const std::vector<std::string>& args, const std::str
   return RunInSteps(box, args, {InputStep{{}, {}, input}}, timeoutSeconds, watch);
 }
 
-RunResult RunInSteps(Sandbox& box, const std::vector<std::string>& args,
-                     std::vector<InputStep> steps, int timeoutSeconds, const OutputWatch& watch) {
+namespace {
+
+RunResult RunStepsOnce(Sandbox& box, const std::vector<std::string>& args,
+                       const std::vector<InputStep>& steps, int timeoutSeconds,
+                       const OutputWatch& watch) {
   auto command = CommandOf(box, args);
   auto env = Environment(box);
   auto folder = WorkingFolder(box);
@@ -424,6 +427,29 @@ RunResult RunInSteps(Sandbox& box, const std::vector<std::string>& args,
   }
   result.status = WaitStatus(pid, result.timedOut, deadline);
   DropCarriageReturns(result.output);
+  return result;
+}
+
+}  // namespace
+
+RunResult RunInSteps(Sandbox& box, const std::vector<std::string>& args,
+                     std::vector<InputStep> steps, int timeoutSeconds, const OutputWatch& watch) {
+  bool acted = false;
+  for (InputStep& step : steps) {
+    if (step.action)
+      step.action = [&acted, action = step.action] {
+        acted = true;
+        action();
+      };
+  }
+  RunResult result = RunStepsOnce(box, args, steps, timeoutSeconds, watch);
+  // Twinfold.exe writes its first line at once and always ends with status
+  // 0: a failure without a word on either stream, before any step acted, is
+  // Wine failing to start it, which it does now and then. Tried once more.
+  if (OnWine() && !acted && result.output.empty() && result.errors.empty() && !result.timedOut &&
+      result.status != 0) {
+    result = RunStepsOnce(box, args, steps, timeoutSeconds, watch);
+  }
   return result;
 }
 
