@@ -31,11 +31,7 @@ rounds="${ROUNDS:-3}"
 delayedRounds="${DELAYED_ROUNDS:-1}"
 . "$top/bench/slow_disks.sh"
 slow_disks_install
-if [ ${#programs[@]} -eq 0 ]; then
-  cmake --preset release -S "$top" >/dev/null
-  cmake --build --preset release >/dev/null
-  programs=("$top/build/release/app/twinfold")
-fi
+slow_disks_programs "$top"
 work="$(mktemp -d -t twinfold-slow-copy-XXXXXX)"
 trap 'slow_disks_stop; rm -rf "$work"' EXIT
 export TWINFOLD_DRIVE_C="$work/c" XDG_DATA_HOME="$work/xdg"

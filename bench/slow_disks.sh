@@ -4,6 +4,7 @@
 # stick image through exfat-fuse. Needs root (FUSE mounts, sshd).
 #   . bench/slow_disks.sh
 #   slow_disks_install
+#   slow_disks_programs TOP            # programs=(the release build) unless given
 #   slow_disks_start STATE_FOLDER      # the sshd; call slow_disks_stop at the end
 #   mount_network SERVED MOUNT [ROUND_TRIP_MS]
 #   remount_network MOUNT              # drops the caches of sshfs and the kernel
@@ -22,6 +23,13 @@ slow_disks_install() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" \
       >/dev/null
   fi
+}
+
+# The programs to measure: those given, else the release build, built now.
+slow_disks_programs() {  # the repository's top folder
+  [ ${#programs[@]} -gt 0 ] && return 0
+  (cd "$1" && cmake --preset release >/dev/null && cmake --build --preset release >/dev/null)
+  programs=("$1/build/release/app/twinfold")
 }
 
 _slow_disks_state=""

@@ -21,11 +21,7 @@ delayedRuns="${DELAYED_RUNS:-3}"
 . "$top/bench/slow_disks.sh"
 slow_disks_install
 
-if [ ${#programs[@]} -eq 0 ]; then
-  cmake --preset release -S "$top" >/dev/null
-  cmake --build --preset release >/dev/null
-  programs=("$top/build/release/app/twinfold")
-fi
+slow_disks_programs "$top"
 work="$(mktemp -d -t twinfold-slow-scan-XXXXXX)"
 trap 'slow_disks_stop; rm -rf "$work"' EXIT
 
