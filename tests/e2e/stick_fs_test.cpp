@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "tests/e2e/harness.h"
@@ -75,7 +76,9 @@ bool HasTools(const StickFormat& format) {
   return HasTool(format.tools[0]) && HasTool(format.tools[1]);
 }
 
-TEST(StickFileSystems, ACopiedFileKeepsItsLastWriteTimeAndIsEqualNextRun) {
+// Runs the test once for each format whose tools are here, in a sandbox of
+// its own with the stick on drive E:; skipped where none can be mounted.
+void OnEachStick(const std::function<void(Sandbox&, FuseStick&)>& test) {
   if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0) {
     GTEST_SKIP() << "FUSE mounts need root and /dev/fuse";
   }
@@ -84,9 +87,17 @@ TEST(StickFileSystems, ACopiedFileKeepsItsLastWriteTimeAndIsEqualNextRun) {
     SCOPED_TRACE(format->name);
     if (!HasTools(*format)) continue;
     Sandbox box;
-    fs::path internal = box.Drive('C') / "Docs";
     FuseStick stick(box, *format);
     ASSERT_TRUE(stick.failure.empty()) << stick.failure;
+    test(box, stick);
+    ++tested;
+  }
+  if (tested == 0) GTEST_SKIP() << "none of fusefat, exfat-fuse, ntfs-3g is installed";
+}
+
+TEST(StickFileSystems, ACopiedFileKeepsItsLastWriteTimeAndIsEqualNextRun) {
+  OnEachStick([](Sandbox& box, FuseStick& stick) {
+    fs::path internal = box.Drive('C') / "Docs";
     fs::path extra = stick.folder / "Docs";
     fs::create_directories(extra);
     Put(internal / "new.txt", "new on the internal disk");
@@ -104,27 +115,16 @@ TEST(StickFileSystems, ACopiedFileKeepsItsLastWriteTimeAndIsEqualNextRun) {
     auto lines = again.Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "3 equal files in both folders,"), lines.end())
         << again.output;
-    ++tested;
-  }
-  if (tested == 0) GTEST_SKIP() << "none of fusefat, exfat-fuse, ntfs-3g is installed";
+  });
 }
 
 TEST(StickFileSystems, FilesFromAStickWithoutUnixBitsGetTheUsualBits) {
   if (OnWine()) GTEST_SKIP() << "FUSE mounts of the POSIX host";
-  if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0) {
-    GTEST_SKIP() << "FUSE mounts need root and /dev/fuse";
-  }
   // Each mount gives every file the same bits: rwx------ and rwxrwxrwx.
   mode_t mask = umask(0);
   umask(mask);
-  int tested = 0;
-  for (const StickFormat* format : stickFormats) {
-    SCOPED_TRACE(format->name);
-    if (!HasTools(*format)) continue;
-    Sandbox box;
+  OnEachStick([mask](Sandbox& box, FuseStick& stick) {
     fs::path internal = box.Drive('C') / "Docs";
-    FuseStick stick(box, *format);
-    ASSERT_TRUE(stick.failure.empty()) << stick.failure;
     fs::path extra = stick.folder / "Docs";
     Put(extra / "new.txt", "new on the stick");
     Put(extra / "updated.txt", "newer", baseTime + 86400);
@@ -138,9 +138,7 @@ TEST(StickFileSystems, FilesFromAStickWithoutUnixBitsGetTheUsualBits) {
     EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
     ASSERT_EQ(stat((internal / "updated.txt").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    ++tested;
-  }
-  if (tested == 0) GTEST_SKIP() << "none of fusefat, exfat-fuse, ntfs-3g is installed";
+  });
 }
 
 // The program's temporary has a short name of its own: a name that takes
